@@ -1,0 +1,124 @@
+// TForm1, the game form: it owns the display, runs a frame for every message and every idle
+// turn of the loop, and holds every rule of the game as a method. The methods live in the folder
+// of their subsystem (display, frame, rules, input, scores, sound, world).
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "gfx/DDCanvas.h"
+#include "platform/Application.h"
+#include "platform/Display.h"
+#include "platform/Forms.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Timer.h"
+#include "platform/WaveMix.h"
+
+class TForm1 : public TForm {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Components, in the order they sit on the form.
+    TTimer Timer2;
+    TTimer Timer3;
+    TTimer Timer4;
+    TMediaPlayer MediaPlayer1;
+    TWaveMix WaveMix1;
+
+    // Display objects.
+    IDirectDraw* DirectDraw = nullptr;
+    IDirectDrawSurface* PrimarySurface = nullptr;
+    IDirectDrawSurface* BackSurface = nullptr;
+    IDirectDrawSurface* ScoreSurface = nullptr;
+    IDirectDrawSurface* StatsSurface = nullptr;
+    TDDCanvas* StatsCanvas = nullptr;
+    IDirectDrawPalette* GamePalette = nullptr;
+    IDirectDrawPalette* MenuPalette = nullptr;
+    IDirectDrawPalette* ScorePalette = nullptr;
+    IDirectDrawSurface* MenuSurface = nullptr;
+    IDirectDrawSurface* Sheets[2] = {nullptr, nullptr};
+    IDirectDrawSurface*& LevelSurface = Sheets[0];
+    IDirectDrawSurface*& SpriteSurface = Sheets[1];
+    bool FrameHooksOn = false;
+
+    // Set-up, frame hooks, blit retry, error handler, tear-down.
+    void FormCreate();
+    void FormShow();
+    void FormPaint();
+    void FormDestroy();
+    void SetFrameHooks(bool On);
+    void AppMessage(TMsg& Msg, bool& Handled);
+    void AppIdle(bool& Done);
+    void AppException(const std::exception& E);
+    bool BlitDone(HRESULT Result);
+    HRESULT RestoreSurfaces();
+    void DrawVersion();
+    // The blit retry around BltFast onto the back buffer, and around the flip.
+    void Blit(int X, int Y, IDirectDrawSurface* Source, const TRect& SourceRect, uint32_t Flags);
+    void FlipScreen();
+    // Reloads the pictures of the surfaces made from files (after a palette change).
+    void ReloadSurfaces(bool WithScoreSurface);
+    // Closes the game form and then the intro form, which ends the program.
+    void CloseGame();
+
+    // Frame driver and screen modes.
+    void RunFrame();
+    void DrawMosaic(int Step, IDirectDrawSurface* Sheet);
+
+    // The play frame's passes.
+    void DrawBarrierAndPaddle();
+    void DrawCatchMarks();
+    void DrawBricks();
+    void MoveDrops();
+    void MoveExplosions();
+    void MoveBalls();
+    void LoseLife();
+    void MoveShots();
+    void DrawHud();
+
+    // Collisions and bonuses.
+    int upper(int i);
+    int Downer(int i);
+    int Lefter(int i);
+    int Righter(int i);
+    void CrazyBall(int j);
+    void GoodBonus(int j);
+    void SuperBonus(int k);
+    void BAllBita(int i);
+    void smallbita();
+
+    // Levels.
+    void StartGame();
+    void Newmission();
+
+    // Input and power-up timers.
+    void FormMouseMove(TShiftState Shift, int X, int Y);
+    void FormClick();
+    void FormMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormKeyDown(uint16_t& Key, TShiftState Shift);
+    void FormKeyPress(char& Key);
+    void FireShot();
+    void LeaveStartup();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+
+    // High scores.
+    void ReadRecords();
+    void HighScores();
+    void DrawTable();
+    void DrawOkButton();
+    void endscore();
+
+    // Sound and music.
+    void OpenSounds();
+    void FreeSounds();
+    void PlayEffect(int n);
+    void StartMusic(const std::string& Name);
+    void StartMenuMusic();     // the first start of "thanks.mid": the player was never opened
+    void SetMusicVolume();
+    void ApplySoundVolume();
+};
+
+extern TForm1* Form1;

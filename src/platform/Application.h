@@ -1,0 +1,77 @@
+// The application object and its message loop.
+//
+// For every message it takes, the loop calls OnMessage, then dispatches the message to the
+// form it belongs to; when the queue is empty it calls OnIdle, and when OnIdle leaves Done true
+// it waits for the next message (or timer). Consecutive pointer moves are merged into one
+// message. Every exception that escapes a hook or a handler goes to OnException, or to the
+// default message box when none is set.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+
+class TTimer;
+
+enum class MsgKind { MouseMove, MouseDown, MouseUp, Click, KeyDown, Char, Timer, Paint, Close };
+
+struct TMsg {
+    MsgKind Kind = MsgKind::Paint;
+    TForm* Target = nullptr;     // nullptr: the form that has the input (the visible one)
+    int X = 0;
+    int Y = 0;
+    TMouseButton Button = TMouseButton::mbLeft;
+    uint16_t Key = 0;            // virtual-key code for KeyDown
+    char Char = 0;               // 8-bit character for Char
+    TTimer* Timer = nullptr;
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+
+    std::function<void(TMsg& msg, bool& handled)> OnMessage;
+    std::function<void(bool& done)> OnIdle;
+    std::function<void(const std::exception& e)> OnException;
+
+    TForm* MainForm = nullptr;     // the first form registered becomes the main form
+    bool Terminated() const { return terminated_; }
+    void Terminate() { terminated_ = true; }
+
+    void Run();                    // shows the main form, loops until terminated
+    // One turn of the loop: takes one message (hook + dispatch) or, when the queue is empty,
+    // calls OnIdle once. Returns false once the application is terminated. With wait false it
+    // never blocks (headless tests).
+    bool ProcessOne(bool wait = false);
+    // Turns of the loop until the queue is empty and one idle call has been made.
+    void ProcessMessages();
+
+    void Post(const TMsg& msg);    // queue a message (pointer moves merge with a queued one)
+    size_t QueueLength() const { return queue_.size(); }
+    void HandleException(const std::exception& e);   // OnException, or the default box
+
+    // Forms and timers register themselves.
+    void AddForm(TForm* form);
+    void RemoveForm(TForm* form);
+    void AddTimer(TTimer* timer);
+    void RemoveTimer(TTimer* timer);
+    TForm* ActiveForm() const;     // the visible form that takes input (last shown)
+    void FormShown(TForm* form);
+
+private:
+    void PollTimers();
+    void Dispatch(TMsg& msg);
+    uint64_t NextTimerDue() const;
+    std::deque<TMsg> queue_;
+    std::vector<TForm*> forms_;
+    std::vector<TTimer*> timers_;
+    TForm* active_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;

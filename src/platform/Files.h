@@ -1,0 +1,65 @@
+// Files of the game: looked up by bare name in the current directory without regard to case,
+// typed files of fixed-size little-endian records, and a plain read stream.
+//
+// Every name goes through ResolveFileName, so "Super.bmp" finds "super.bmp" and writing
+// "Records" replaces an existing "records".
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The existing file whose name matches `name` without regard to case, looked up in the current
+// directory first, then in each extra data folder; `name` itself when nothing matches.
+std::string ResolveFileName(const std::string& name);
+bool FileExists(const std::string& name);
+
+// Folders searched after the current directory when a file is read (an installed game's data).
+void SetDataFolders(const std::vector<std::string>& folders);
+
+// A typed file ("file of Record"): Assign a name, Reset to read from the start or Rewrite to
+// create anew, then Read/Write whole records. Failures raise EInOutError.
+//
+// Rewrite writes into a temporary file beside the target; Close moves it over the old file in
+// one step, so a failed or interrupted write never leaves a torn file behind.
+class TTypedFile {
+public:
+    explicit TTypedFile(size_t recordSize);
+    ~TTypedFile();
+    TTypedFile(const TTypedFile&) = delete;
+    TTypedFile& operator=(const TTypedFile&) = delete;
+
+    void Assign(const std::string& name);
+    void Reset();                  // open for reading at record 0 (closes first if open)
+    void Rewrite();                // create anew for writing (closes first if open)
+    void Read(void* record);       // "Read beyond end of file" on a short read
+    void Write(const void* record);
+    void Close();                  // "File not open" when not open
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Name() const { return name_; }
+    size_t RecordSize() const { return recordSize_; }
+
+private:
+    void Drop();
+    size_t recordSize_;
+    std::string name_;
+    bool assigned_ = false;
+    bool writing_ = false;
+    std::string writeTarget_;
+    std::string tempPath_;
+    FILE* file_ = nullptr;
+};
+
+// A read-only byte stream (the form library's file stream). The constructor raises
+// EFOpenError "Cannot open file <name>" when the file cannot be opened.
+class TFileStream {
+public:
+    explicit TFileStream(const std::string& name);
+    ~TFileStream();
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+    size_t Read(void* buffer, size_t count);  // returns the bytes actually read
+
+private:
+    FILE* file_ = nullptr;
+};

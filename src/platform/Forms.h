@@ -1,0 +1,69 @@
+// Forms: show, hide, close, minimized state and the event handlers the game binds.
+// Both forms share the one window of the program.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Types.h"
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using TShiftState = uint32_t;
+
+// Virtual-key codes the game matches in its key-down handler.
+namespace VK {
+constexpr uint16_t Back = 8;
+constexpr uint16_t Return = 13;
+constexpr uint16_t Pause = 19;
+constexpr uint16_t Escape = 27;
+constexpr uint16_t End = 35;
+constexpr uint16_t Home = 36;
+}  // namespace VK
+
+class TForm {
+public:
+    TForm();
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    std::string Caption;
+    int Left = 0;
+    int Top = 0;
+    int Width = 640;
+    int Height = 480;
+    TColor Color = clBlack;
+    bool BorderNone = true;
+    bool CursorHidden = false;
+    TWindowState WindowState = TWindowState::wsNormal;
+
+    bool Visible() const { return visible_; }
+    void Show();    // makes it visible and runs OnShow (errors go to the application)
+    void Hide();
+    void Close();   // hides it; closing the main form ends the message loop
+
+    // Handlers, bound by the owner like the form library's published events.
+    std::function<void()> OnShow;
+    std::function<void()> OnPaint;
+    std::function<void()> OnDestroy;   // run by the destructor of the concrete form (see Destroy)
+    std::function<void()> OnClick;
+    std::function<void(TShiftState, int x, int y)> OnMouseMove;
+    std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseDown;
+    std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseUp;
+    std::function<void(uint16_t& key, TShiftState)> OnKeyDown;
+    std::function<void(char& key)> OnKeyPress;
+
+    // Runs OnDestroy once; concrete forms call it from their destructors.
+    void Destroy();
+
+    // The widget layer of forms that are not drawn by the display (the intro form).
+    virtual void PaintWidgets() {}
+    // A mouse event on a form with widgets; returns true when a widget took it.
+    virtual bool WidgetMouse(int /*x*/, int /*y*/, bool /*down*/, bool /*up*/) { return false; }
+
+private:
+    bool visible_ = false;
+    bool destroyed_ = false;
+};

@@ -1,0 +1,4 @@
+// Placeholder: replaced by the real code of this subsystem.
+#include "display/Unit1.h"
+
+void TForm1::CrazyBall(int) {}

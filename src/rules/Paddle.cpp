@@ -1,0 +1,5 @@
+// Placeholder: replaced by the real code of this subsystem.
+#include "display/Unit1.h"
+
+void TForm1::BAllBita(int) {}
+void TForm1::smallbita() {}
