@@ -65,6 +65,17 @@ public:
     // Frame driver and screen modes.
     void RunFrame();
     void DrawMosaic(int Step, IDirectDrawSurface* Sheet);
+    void StartupBlock();
+    void MenuBlock();
+    void PlayBlock();
+    void PauseBlock();
+    void TableBlock();
+    void DrawMenuAnimation();
+    void DrawVolumeSliders();
+    void DrawMenuHighlights();
+    void MenuCoverDone();
+    void PlayCoverDone();
+    bool RestoreSheets();      // lost sheets other than the menu's: restored, pictures reloaded
 
     // The play frame's passes.
     void DrawBarrierAndPaddle();

@@ -3,6 +3,7 @@
 // Lists are 1-based: entries 1..count are live, slot 0 is never used. Removing entry k copies the
 // last live entry over it and decrements the count; appending to a full list does nothing.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -68,6 +69,7 @@ extern TBallRec Balls[BallCapacity + 1];
 extern int BallCount;
 extern TSpriteRec Bricks[BrickCapacity + 1];
 extern int BrickCount;
+extern int BricksLeft;           // bricks still to destroy to win the level
 extern TSpriteRec Explosions[ExplosionCapacity + 1];
 extern int ExplosionCount;
 extern TSpriteRec Drops[DropCapacity + 1];
@@ -165,7 +167,10 @@ extern TTypedFile LevelFile;        // "level<N>", 68-byte records
 extern TTypedFile RecordsFile;      // "records", 40-byte records
 extern TScoreFileRec ScoreFileBuf;
 
-// The normal ball picture and the paddle line.
+// Reals become integers by rounding to the nearest integer, halves to the even one.
+inline int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+
+// The normal ball picture.
 constexpr int NormalBallSrcX = 97;
 constexpr int NormalBallSrcY = 53;
 constexpr int NormalBallSize = 8;

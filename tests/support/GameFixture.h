@@ -1,0 +1,68 @@
+// Driving the game headless in a few lines.
+//
+//   class MyTest : public GameFixture {};
+//   TEST_F(MyTest, Something) {
+//       WriteSmallData();          // or UseGeneratedData() for the real data files
+//       ShowGame();                // Form1 created and shown: FormShow has run
+//       Frames(3);                 // three calls of RunFrame
+//       EXPECT_EQ(ScreenMode, 0);
+//   }
+//
+// Every test starts in a fresh temporary folder as the current directory, with the game state
+// at its program-start values, the manual clock, and no messages shown.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/Unit1.h"
+#include "world/GameState.h"
+
+// A brick record for level-file fixtures.
+TSpriteRec MakeBrick(int x, int y, int w, int h, int kind, int bonus = 0);
+
+// One entry of the level list.
+struct LevelEntry {
+    int32_t BrickCount;
+    int32_t BricksLeft;
+    int32_t Picture;
+    int32_t Music;
+};
+
+// Writes files of the game's formats into the current directory.
+void WriteLevelList(const std::vector<LevelEntry>& entries, const std::string& name = "levels");
+void WriteLevelFile(int levelNo, const std::vector<TSpriteRec>& bricks);
+void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(const std::string& name);
+// An uncompressed 8-bit BMP; `pixel(x, y)` gives the index of each pixel.
+void WriteBmp8(const std::string& name, int width, int height, const std::vector<PALETTEENTRY>& palette,
+               uint8_t (*pixel)(int x, int y));
+// The palette the small data set uses: index 0 black, then a spread of distinct colours.
+std::vector<PALETTEENTRY> FixturePalette();
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A minimal synthetic data set in the current directory: kiros.bmp (640 x 1060), super.bmp
+    // (640 x 760), best.bmp and pictur1..3.bmp (640 x 480), all 8-bit with FixturePalette(),
+    // "levels" with 13 entries and level1..level13 with a few bricks each. No sounds or music.
+    void WriteSmallData();
+    // Reads the generated game data (the build's game folder) where the current directory has no
+    // such file; files written by the game still go to the current directory.
+    void UseGeneratedData();
+
+    // Creates Form1 (FormCreate runs), sets ColorDepth and SoundOn as the intro would, and shows
+    // it (FormShow runs).
+    TForm1* ShowGame(int colorDepth = 8, bool soundOn = false);
+    void Frames(int count);                       // RunFrame, `count` times
+    // Runs frames until `done()` holds or `limit` frames have passed; returns the frames run.
+    int FramesUntil(const std::function<bool()>& done, int limit);
+    std::vector<std::string> Messages();          // message boxes shown since the last call
+
+    std::string folder;                           // the test's temporary current directory
+};
