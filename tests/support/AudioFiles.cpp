@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/GameFixture.h"
+#include "support/DataFiles.h"
 
 namespace {
 void Le(std::vector<uint8_t>& out, uint32_t v, int bytes) {

@@ -19,29 +19,8 @@
 #include <vector>
 
 #include "display/Unit1.h"
+#include "support/DataFiles.h"
 #include "world/GameState.h"
-
-// A brick record for level-file fixtures.
-TSpriteRec MakeBrick(int x, int y, int w, int h, int kind, int bonus = 0);
-
-// One entry of the level list.
-struct LevelEntry {
-    int32_t BrickCount;
-    int32_t BricksLeft;
-    int32_t Picture;
-    int32_t Music;
-};
-
-// Writes files of the game's formats into the current directory.
-void WriteLevelList(const std::vector<LevelEntry>& entries, const std::string& name = "levels");
-void WriteLevelFile(int levelNo, const std::vector<TSpriteRec>& bricks);
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadBytes(const std::string& name);
-// An uncompressed 8-bit BMP; `pixel(x, y)` gives the index of each pixel.
-void WriteBmp8(const std::string& name, int width, int height, const std::vector<PALETTEENTRY>& palette,
-               uint8_t (*pixel)(int x, int y));
-// The palette the small data set uses: index 0 black, then a spread of distinct colours.
-std::vector<PALETTEENTRY> FixturePalette();
 
 class GameFixture : public ::testing::Test {
 protected:
