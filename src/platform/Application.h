@@ -67,7 +67,13 @@ private:
     void PollTimers();
     void Dispatch(TMsg& msg);
     uint64_t NextTimerDue() const;
+    // Pointer messages for a form with widgets (not the one owning the display) go to its
+    // widgets first; true when a widget took the message.
+    bool RouteToWidgets(TForm& form, const TMsg& msg);
     std::deque<TMsg> queue_;
+    std::vector<TForm*> shown_;    // forms in the order they were last shown
+    bool widgetTookPress_ = false; // the Click after a press a widget took is the widget's
+    bool lastTurnIdle_ = false;    // the last turn found the queue empty and called OnIdle
     std::vector<TForm*> forms_;
     std::vector<TTimer*> timers_;
     TForm* active_ = nullptr;

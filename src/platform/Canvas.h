@@ -45,3 +45,6 @@ private:
     HDC RequireHandle();   // raises EInvalidOperation "Canvas does not allow drawing"
     HDC handle_ = nullptr;
 };
+
+// The font file fontconfig finds for a family name (empty when none).
+std::string ResolveFontFile(const std::string& family);

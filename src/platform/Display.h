@@ -31,6 +31,9 @@ constexpr HRESULT DDERR_SURFACELOST = 0x887601C2;
 constexpr HRESULT DDERR_WASSTILLDRAWING = 0x8876021C;
 constexpr HRESULT DDERR_NOTFLIPPABLE = 0x88760246;
 constexpr HRESULT DDERR_CANTCREATEDC = 0x8876024B;
+constexpr HRESULT DDERR_NOTFOUND = 0x887600FF;
+constexpr HRESULT DDERR_DCALREADYCREATED = 0x8876026C;
+constexpr HRESULT DDERR_NODC = 0x8876024E;
 
 // Flags.
 constexpr uint32_t DDSCL_FULLSCREEN = 0x1;
@@ -70,13 +73,15 @@ class IDirectDrawPalette {
 public:
     const std::array<PALETTEENTRY, 256>& Entries() const { return entries_; }
     HRESULT SetEntries(int start, int count, const PALETTEENTRY* entries);
-    uint32_t Release();
+    uint32_t AddRef() { return ++refs_; }
+    uint32_t Release();            // a surface holding the palette keeps it alive
 
 private:
     friend class IDirectDraw;
     explicit IDirectDrawPalette(IDirectDraw* owner) : owner_(owner) {}
     IDirectDraw* owner_;
     std::array<PALETTEENTRY, 256> entries_{};
+    uint32_t refs_ = 1;
 };
 
 class IDirectDrawSurface {
@@ -91,7 +96,8 @@ public:
     HRESULT GetDC(HDC* dc);
     HRESULT ReleaseDC(HDC dc);
     HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) const;
-    uint32_t Release();
+    uint32_t AddRef() { return ++refs_; }
+    uint32_t Release();            // the primary surface takes its back buffer with it
 
     // Our own: size, pixels and test hooks.
     int Width() const { return width_; }
@@ -112,6 +118,8 @@ public:
 private:
     friend class IDirectDraw;
     IDirectDrawSurface(IDirectDraw* owner, int width, int height, int bpp);
+    ~IDirectDrawSurface();
+    HRESULT CheckBlitSource(const IDirectDrawSurface* source) const;
     IDirectDraw* owner_;
     int width_;
     int height_;
@@ -121,6 +129,9 @@ private:
     bool dcOut_ = false;
     bool hasKey_ = false;
     uint32_t key_ = 0;
+    uint32_t keyHigh_ = 0;                         // keys are ranges key_..keyHigh_
+    uint32_t refs_ = 1;
+    uint32_t caps_ = 0;
     bool primary_ = false;
     IDirectDrawSurface* back_ = nullptr;           // primary only
     IDirectDrawPalette* palette_ = nullptr;
@@ -152,8 +163,9 @@ public:
 
     // Test hooks: the next call of the named kind fails with `code`.
     enum class Call { SetCooperativeLevel, SetDisplayMode, CreateSurface, GetAttachedSurface,
-                      SetColorKey, CreatePalette, GetDC };
-    static void FailNext(Call call, HRESULT code, int skip = 0);
+                      SetColorKey, CreatePalette, GetDC, BltFast, Flip, Restore, SetPalette };
+    // After `skip` calls of that kind succeed, the next `repeat` calls answer `code`.
+    static void FailNext(Call call, HRESULT code, int skip = 0, int repeat = 1);
     static void ClearFailures();
     HRESULT InjectedFailure(Call call);
 
@@ -163,6 +175,7 @@ private:
     friend class IDirectDrawPalette;
     IDirectDraw() = default;
     void Present();                // shows the primary surface's front buffer in the window
+    void PaceFrame();              // windowed: waits for the next step of the 60 Hz schedule
     void Forget(IDirectDrawSurface* surface);
     void Forget(IDirectDrawPalette* palette);
     std::vector<IDirectDrawSurface*> surfaces_;
@@ -174,9 +187,23 @@ private:
     int modeWidth_ = 0;
     int modeHeight_ = 0;
     uint64_t flips_ = 0;
+    uint64_t nextFrameTicks_ = 0;  // performance-counter time of the next 60 Hz step
+    bool leftFullScreen_ = false;  // FlipToGDISurface showed the desktop
+    struct PresentTarget;          // the window's streaming texture
+    PresentTarget* target_ = nullptr;
 };
 
 HRESULT DirectDrawCreate(IDirectDraw** out);
 
 // The display object alive now, or nullptr (the window presents its primary surface).
 IDirectDraw* CurrentDirectDraw();
+
+// The 3-3-2 ramp a primary surface without a palette shows.
+const std::array<PALETTEENTRY, 256>& DefaultPalette();
+// The index of the palette entry nearest to (r, g, b); the lowest index among equals.
+uint8_t NearestPaletteIndex(const std::array<PALETTEENTRY, 256>& palette, uint8_t r, uint8_t g, uint8_t b);
+uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b);
+// The conversion of a present: 8-bit indices through `palette`, or 565 pixels, into 0x00RRGGBB
+// pixels; `outPitch` counts pixels.
+void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
+                   uint32_t* out, int outPitch);

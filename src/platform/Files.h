@@ -47,6 +47,7 @@ private:
     bool writing_ = false;
     std::string writeTarget_;
     std::string tempPath_;
+    bool writeFailed_ = false;     // a Write failed: Close throws the new contents away
     FILE* file_ = nullptr;
 };
 

@@ -7,12 +7,16 @@
 #include "Display.h"
 #include "Types.h"
 
-// A decoded picture held as 24-bit RGB.
+// A decoded picture held as 24-bit RGB; an 8-bit picture also keeps its indices and colour table,
+// so that a copy onto a surface with the same palette keeps the indices.
 class Bitmap {
 public:
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Rgb;   // Width * Height * 3, rows top to bottom
+    bool Indexed = false;
+    std::vector<uint8_t> Indices;           // Width * Height when Indexed
+    std::vector<PALETTEENTRY> Colors;       // the colour table when Indexed (up to 256)
 };
 using HBITMAP = Bitmap*;
 

@@ -1,0 +1,46 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+bool manualClock = false;
+uint64_t manualTicks = 0;
+TimeOfDay manualTime;
+
+uint64_t SystemTicks() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TimeOfDay SystemTimeOfDay() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    std::time_t secs = std::time_t(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&secs, &utc);
+    return TimeOfDay{utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms % 1000)};
+}
+}  // namespace
+
+uint64_t TickCountMs() { return manualClock ? manualTicks : SystemTicks(); }
+
+TimeOfDay CurrentTimeOfDay() { return manualClock ? manualTime : SystemTimeOfDay(); }
+
+void UseManualClock(bool on) { manualClock = on; }
+bool ManualClockInUse() { return manualClock; }
+
+// The time of day moves with the manual tick count, wrapping at midnight.
+void AdvanceClock(uint64_t ms) {
+    manualTicks += ms;
+    uint64_t dayMs = uint64_t(manualTime.Hour) * 3600000 + uint64_t(manualTime.Minute) * 60000 +
+                     uint64_t(manualTime.Second) * 1000 + uint64_t(manualTime.Millisecond) + ms;
+    dayMs %= 86400000ull;
+    manualTime.Hour = int(dayMs / 3600000);
+    manualTime.Minute = int(dayMs / 60000 % 60);
+    manualTime.Second = int(dayMs / 1000 % 60);
+    manualTime.Millisecond = int(dayMs % 1000);
+}
+
+void SetManualTimeOfDay(const TimeOfDay& t) { manualTime = t; }

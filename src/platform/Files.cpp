@@ -1,0 +1,191 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/Exceptions.h"
+
+namespace {
+std::vector<std::string> dataFolders;
+
+struct SplitName {
+    std::string folder;   // "" for the current directory
+    std::string base;
+};
+
+SplitName Split(const std::string& name) {
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return {"", name};
+    return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entry of `folder` whose name equals `base` without regard to case ("" when none); an
+// exact match wins over the others.
+std::string MatchInFolder(const std::string& folder, const std::string& base) {
+    if (base.empty()) return "";
+    if (IsRegularFile(folder + base)) return folder + base;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return "";
+    std::string found;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, base.c_str()) == 0 && IsRegularFile(folder + entry->d_name)) {
+            found = folder + entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+int IoErrorFromErrno(int err, int otherwise) {
+    switch (err) {
+        case ENOENT: return IoError::FileNotFound;
+        case ENOTDIR: return IoError::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return IoError::AccessDenied;
+        default: return otherwise;
+    }
+}
+}  // namespace
+
+std::string ResolveFileName(const std::string& name) {
+    SplitName parts = Split(name);
+    if (std::string here = MatchInFolder(parts.folder, parts.base); !here.empty()) return here;
+    if (!name.empty() && name[0] != '/') {
+        for (const std::string& folder : dataFolders) {
+            std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+            SplitName inFolder = Split(prefix + name);
+            if (std::string there = MatchInFolder(inFolder.folder, inFolder.base); !there.empty()) return there;
+        }
+    }
+    return name;
+}
+
+bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(name)); }
+
+void SetDataFolders(const std::vector<std::string>& folders) { dataFolders = folders; }
+
+// ---- typed files ----
+
+TTypedFile::TTypedFile(size_t recordSize) : recordSize_(recordSize) {}
+
+TTypedFile::~TTypedFile() { Drop(); }
+
+void TTypedFile::Assign(const std::string& name) {
+    if (file_) Close();
+    name_ = name;
+    assigned_ = true;
+}
+
+void TTypedFile::Reset() {
+    if (!assigned_) throw EInOutError(IoError::FileNotAssigned);
+    if (file_) Close();
+    file_ = std::fopen(ResolveFileName(name_).c_str(), "rb");
+    if (!file_) throw EInOutError(IoErrorFromErrno(errno, IoError::FileNotFound));
+    writing_ = false;
+}
+
+// The new contents go to a temporary file beside the target; Close puts it in place.
+void TTypedFile::Rewrite() {
+    if (!assigned_) throw EInOutError(IoError::FileNotAssigned);
+    if (file_) Close();
+    SplitName parts = Split(name_);
+    std::string existing = MatchInFolder(parts.folder, parts.base);
+    writeTarget_ = existing.empty() ? name_ : existing;
+    std::string pattern = parts.folder + "." + parts.base + ".XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) throw EInOutError(IoErrorFromErrno(errno, IoError::DiskWrite));
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        close(fd);
+        unlink(pattern.c_str());
+        throw EInOutError(IoError::DiskWrite);
+    }
+    // mkstemp makes the file private; a data file gets the usual permissions.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    tempPath_ = pattern;
+    writing_ = true;
+}
+
+void TTypedFile::Read(void* record) {
+    if (!file_) throw EInOutError(IoError::FileNotOpen);
+    if (writing_) throw EInOutError(IoError::NotOpenForInput);
+    if (std::fread(record, 1, recordSize_, file_) != recordSize_) throw EInOutError(IoError::ReadBeyondEnd);
+}
+
+void TTypedFile::Write(const void* record) {
+    if (!file_) throw EInOutError(IoError::FileNotOpen);
+    if (!writing_) throw EInOutError(IoError::NotOpenForOutput);
+    if (std::fwrite(record, 1, recordSize_, file_) != recordSize_ || std::fflush(file_) != 0) {
+        writeFailed_ = true;
+        throw EInOutError(IoError::DiskWrite);
+    }
+}
+
+// A write that failed leaves the old file as it was.
+void TTypedFile::Close() {
+    if (!file_) throw EInOutError(IoError::FileNotOpen);
+    if (!writing_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    writing_ = false;
+    const bool failedBefore = writeFailed_;
+    writeFailed_ = false;
+    if (!ok || failedBefore) {
+        unlink(tempPath_.c_str());
+        tempPath_.clear();
+        if (failedBefore) return;   // already reported by Write
+        throw EInOutError(IoError::DiskWrite);
+    }
+    if (std::rename(tempPath_.c_str(), writeTarget_.c_str()) != 0) {
+        int err = errno;
+        unlink(tempPath_.c_str());
+        tempPath_.clear();
+        throw EInOutError(IoErrorFromErrno(err, IoError::DiskWrite));
+    }
+    tempPath_.clear();
+}
+
+// Closes without raising; an unfinished write is thrown away.
+void TTypedFile::Drop() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (writing_ && !tempPath_.empty()) unlink(tempPath_.c_str());
+    tempPath_.clear();
+    writing_ = false;
+    writeFailed_ = false;
+}
+
+// ---- read stream ----
+
+TFileStream::TFileStream(const std::string& name) {
+    file_ = std::fopen(ResolveFileName(name).c_str(), "rb");
+    if (!file_) throw EFOpenError("Cannot open file " + name);
+}
+
+TFileStream::~TFileStream() {
+    if (file_) std::fclose(file_);
+}
+
+size_t TFileStream::Read(void* buffer, size_t count) {
+    if (!file_ || !buffer) return 0;
+    return std::fread(buffer, 1, count, file_);
+}

@@ -1,0 +1,42 @@
+#include "platform/Forms.h"
+
+#include <exception>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+TForm::TForm() {
+    if (Application) Application->AddForm(this);
+}
+
+TForm::~TForm() {
+    if (Application) Application->RemoveForm(this);
+}
+
+// The form is shown even when OnShow fails; the error goes to the application's handler.
+void TForm::Show() {
+    visible_ = true;
+    if (Application) Application->FormShown(this);
+    if (!OnShow) return;
+    try {
+        OnShow();
+    } catch (const std::exception& e) {
+        if (Application)
+            Application->HandleException(e);
+        else
+            MessageDlg(e.what(), TMsgDlgType::mtError);
+    }
+}
+
+void TForm::Hide() { visible_ = false; }
+
+void TForm::Close() {
+    Hide();
+    if (Application && Application->MainForm == this) Application->Terminate();
+}
+
+void TForm::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (OnDestroy) OnDestroy();
+}
