@@ -1,0 +1,7 @@
+// The intro film writer.
+#pragma once
+#include <string>
+
+namespace mk {
+void WriteIntroVideo(const std::string& path);
+}
