@@ -265,6 +265,7 @@ void GenerateAll(const Options& options) {
         WriteFile((out / ("pictur" + std::to_string(i + 1) + ".bmp")).string(),
                   EncodeBmp8(pictures[i].w, pictures[i].h, pictures[i].idx, game));
     WriteLevels(levels, out);
+    WriteIcons(out / "icons");
 
     if (!options.previews.empty()) {
         fs::path pv = options.previews;

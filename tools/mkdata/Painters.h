@@ -1,6 +1,7 @@
 // The painters of the game's pictures. Each returns a straight RGBA picture; keyed sheets come
 // back with hard alpha (0 or 255), ready for a palette in which index 0 is the colour key.
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include "Art.h"
@@ -22,5 +23,8 @@ void PaintPaddle(cairo_t* cr, double x, double y, double w, double h);
 // Frames of the intro film, 640 x 480 opaque.
 constexpr int kIntroFrames = 200, kIntroFps = 25;
 void PaintIntroFrame(cairo_t* cr, int frame);
+
+// The desktop icon at 48, 64, 128 and 256 pixels, as brickfall-<size>.png in `folder`.
+void WriteIcons(const std::filesystem::path& folder);
 
 }  // namespace mk
