@@ -65,7 +65,6 @@ public:
     // Frame driver and screen modes.
     void RunFrame();
     void DrawMosaic(int Step, IDirectDrawSurface* Sheet);
-    void StartupBlock();
     void MenuBlock();
     void PlayBlock();
     void PauseBlock();

@@ -57,7 +57,7 @@ constexpr int RevealLastStep = 10;
 
 void TForm1::RunFrame() {
     if (WindowState == TWindowState::wsMinimized) CloseGame();
-    if (ScreenMode == ScreenStartup) StartupBlock();
+    if (ScreenMode == ScreenStartup) LeaveStartup();   // the first click does the same
     if (ScreenMode == ScreenMenu) MenuBlock();
     if (ScreenMode == ScreenPlay) PlayBlock();
     if (ScreenMode == ScreenPause) PauseBlock();
@@ -70,13 +70,6 @@ void TForm1::DrawMosaic(int Step, IDirectDrawSurface* Sheet) {
     for (int r = 0; r < MosaicRows; ++r)
         for (int c = 0; c < MosaicCols; ++c)
             Blit(MosaicCell * c + Step, MosaicCell * r + Step, Sheet, square, DDBLTFAST_NOCOLORKEY);
-}
-
-void TForm1::StartupBlock() {
-    if (MusicOn) StartMenuMusic();
-    PrimarySurface->SetPalette(MenuPalette);
-    ReloadSurfaces(true);
-    ScreenMode = ScreenMenu;
 }
 
 void TForm1::MenuBlock() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Exceptions.h"
 #include "Types.h"
@@ -40,6 +41,12 @@ public:
     void SetPosition(int position);
     int Length() const;
 
+    // Video: draws the frame at the current position into DisplayRect of the window (nothing
+    // headless or when no video is open). Called from the owning form's paint.
+    void PaintVideo();
+    // Video: the frame at the current position as 24-bit RGB rows; false when there is none.
+    bool VideoFrame(int& width, int& height, std::vector<uint8_t>& rgb);
+
 private:
     struct State;
     std::unique_ptr<State> state_;
@@ -49,3 +56,15 @@ private:
 // The MIDI output's volume: low 16 bits used, 0..65535 onto the music volume.
 void SetMidiVolume(uint32_t volume);
 uint32_t MidiVolume();
+
+// What the media players started, headless or not (the last thousand are kept): one entry per
+// Play that set a piece going, with the position it started from and the clock reading.
+struct PlayedMedia {
+    std::string FileName;
+    TMPDeviceTypes DeviceType = TMPDeviceTypes::dtAutoSelect;
+    int FromPosition = 0;
+    uint64_t StartMs = 0;
+};
+std::vector<PlayedMedia> TakePlayedMedia();
+// The sequencer's file that is sounding now (playing and not at its end); empty when none.
+std::string SoundingMusic();

@@ -48,3 +48,7 @@ struct PlayedWave {
     uint32_t Volume = 0;
 };
 std::vector<PlayedWave> TakePlayedWaves();
+
+// Sends the mixer's and the media players' sound to the real output even when headless (tests
+// that listen to what SDL_mixer produces, for example through SDL's disk audio driver).
+void UseDeviceAudio(bool on);

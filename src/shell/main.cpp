@@ -1,18 +1,30 @@
-// For now the program shows the game form directly, in 256 colours without sound effects.
+// Program entry: the intro form first (so it is the main form), then the game form, then the
+// message loop until the intro form is closed.
+#include <filesystem>
+#include <system_error>
+
 #include "display/Unit1.h"
+#include "platform/Application.h"
 #include "platform/Platform.h"
-#include "world/GameState.h"
+#include "shell/Unit2.h"
 
 int main() {
     PlatformInit(PlatformOptions{});
+    // The data files are read by bare name from beside the executable.
+    std::error_code ignored;
+    std::filesystem::current_path(ExecutableFolder(), ignored);
+
     Application = new TApplication();
+    Form2 = new TForm2();
     Form1 = new TForm1();
-    ColorDepth = 8;
-    SoundOn = false;
-    Application->MainForm = Form1;
     Application->Run();
+
     delete Form1;
+    Form1 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
     delete Application;
+    Application = nullptr;
     PlatformShutdown();
     return 0;
 }

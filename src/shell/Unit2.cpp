@@ -1,0 +1,133 @@
+#include "shell/Unit2.h"
+
+#include "display/Unit1.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "world/GameState.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+constexpr int VideoWidth = 640;
+constexpr int VideoHeight = 480;
+constexpr int ButtonWidth = 77;
+constexpr int ButtonHeight = 29;
+constexpr int ButtonFromRight = 100;
+constexpr int ButtonFromBottom = 60;
+constexpr int Timer1Interval = 1;
+constexpr int VideoRestartPosition = 100;   // in frames
+constexpr int SixteenColours = 16;
+constexpr int HighColorDepth = 16;
+constexpr int PaletteColorDepth = 8;
+constexpr const char* ProbeWave = "1.wav";
+constexpr const char* IntroVideo = "Avi1.avi";
+constexpr const char* SixteenColoursText = "На вашем экране должно быть 256 цветов.";
+}  // namespace
+
+TForm2::TForm2() {
+    Caption = "Form2";
+    BorderNone = true;
+    Color = clBlack;
+
+    Panel1.Caption = "Panel1";
+    Panel1.Width = VideoWidth;
+    Panel1.Height = VideoHeight;
+    Button1.Caption = "Вперёд";
+    Button1.Width = ButtonWidth;
+    Button1.Height = ButtonHeight;
+    Button1.OnClick = [this] { Button1Click(); };
+    MediaPlayer2.DeviceType = TMPDeviceTypes::dtWaveAudio;
+
+    N3 = MainMenu1.Add("&Цвета");
+    N655361 = N3->Add("65536 цветов");
+    N655361->OnClick = [this] { N655361Click(); };
+
+    Timer1.SetInterval(Timer1Interval);
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    Timer1.SetEnabled(true);
+
+    OnShow = [this] { FormShow(); };
+}
+
+TForm2::~TForm2() { Destroy(); }
+
+// Any media player error ends the handler where it happened; the form shows all the same.
+void TForm2::FormShow() {
+    Left = 0;
+    Top = 0;
+    Width = ScreenWidth();
+    Height = ScreenHeight();
+    Panel1.Width = VideoWidth;
+    Panel1.Height = VideoHeight;
+    Panel1.Left = RoundHalfEven(Width * 0.5 - VideoWidth / 2);
+    Panel1.Top = RoundHalfEven(Height * 0.5 - VideoHeight / 2);
+    ColorDepth = PaletteColorDepth;
+
+    // Play returns at once, so the probe is silenced as soon as it starts.
+    MediaPlayer2.FileName = ProbeWave;
+    MediaPlayer2.Open();
+    MediaPlayer2.Play();
+    if (MediaPlayer2.Error() != 0) NoWaveDevice = true;
+    MediaPlayer2.Stop();
+    MediaPlayer2.Close();
+
+    Button1.Left = Width - ButtonFromRight;
+    Button1.Top = Height - ButtonFromBottom;
+
+    MediaPlayer1.FileName = IntroVideo;
+    MediaPlayer1.Open();
+    MediaPlayer1.Play();
+}
+
+// The video starts again from the beginning once, the first time it reaches frame 100.
+void TForm2::Timer1Timer() {
+    if (MediaPlayer1.Position() < VideoRestartPosition) return;
+    MediaPlayer1.SetPosition(0);
+    MediaPlayer1.Play();
+    ++IntroLoops;
+    if (IntroLoops == 1) Timer1.SetEnabled(false);
+}
+
+void TForm2::N655361Click() { ColorDepth = HighColorDepth; }
+
+void TForm2::Button1Click() {
+    MediaPlayer1.Stop();
+    MediaPlayer1.Close();
+    Timer1.SetEnabled(false);
+
+    SoundOn = false;
+    if (!NoWaveDevice) {
+        Form1->WaveMix1.SetActivated(true);
+        SoundOn = true;
+    }
+
+    if (DisplayColorCount() == SixteenColours) {
+        MessageDlg(SixteenColoursText, TMsgDlgType::mtError);
+        Form1->Close();
+        Close();
+        return;
+    }
+
+    Hide();
+    Form1->Show();
+}
+
+// The panel's place in the window: the client area starts below the menu bar.
+TRect TForm2::PanelWindowRect() const {
+    TRect r = Panel1.BoundsRect();
+    return Rect(r.Left, r.Top + TMainMenu::BarHeight, r.Right, r.Bottom + TMainMenu::BarHeight);
+}
+
+void TForm2::PaintWidgets() {
+    Panel1.Paint(0, TMainMenu::BarHeight);
+    MediaPlayer1.DisplayRect = PanelWindowRect();
+    MediaPlayer1.PaintVideo();
+    Button1.Paint(0, TMainMenu::BarHeight);
+    MainMenu1.Paint(Width);
+}
+
+// The open menu comes first: it lies over everything else.
+bool TForm2::WidgetMouse(int x, int y, bool down, bool up) {
+    if (MainMenu1.Mouse(x, y, down, up)) return true;
+    return Button1.Mouse(x, y - TMainMenu::BarHeight, down, up);
+}

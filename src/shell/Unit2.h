@@ -1,0 +1,38 @@
+// TForm2, the intro form: black over the whole screen, the intro video in a 640 x 480 panel, a
+// probe of the wave device, the colour-depth menu and the button that leads into the game.
+// It is the application's main form: closing it ends the program.
+#pragma once
+#include "platform/Forms.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Timer.h"
+#include "platform/Widgets.h"
+
+class TForm2 : public TForm {
+public:
+    TForm2();
+    ~TForm2() override;
+
+    // Components, in the order they sit on the form.
+    TPanel Panel1;
+    TButton Button1;
+    TMediaPlayer MediaPlayer1;     // the video, shown in Panel1
+    TMediaPlayer MediaPlayer2;     // the wave probe
+    TTimer Timer1;
+    TMainMenu MainMenu1;
+    TMenuItem* N3 = nullptr;       // "&Цвета"
+    TMenuItem* N655361 = nullptr;  // "65536 цветов"
+
+    void FormShow();
+    void Timer1Timer();
+    void N655361Click();
+    void Button1Click();
+
+    // The form's own drawing and mouse, for the window layer.
+    void PaintWidgets() override;
+    bool WidgetMouse(int x, int y, bool down, bool up) override;
+
+private:
+    TRect PanelWindowRect() const;
+};
+
+extern TForm2* Form2;

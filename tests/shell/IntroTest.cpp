@@ -1,0 +1,387 @@
+// The intro form, driven headless through the application's loop and its mouse input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VideoFiles.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Headless.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Platform.h"
+#include "shell/Unit2.h"
+#include "support/AudioFiles.h"
+#include "support/GameFixture.h"
+
+namespace {
+constexpr int VideoFps = 15;
+constexpr const char* SixteenColoursText = "На вашем экране должно быть 256 цветов.";
+
+class IntroTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        TakePlayedMedia();
+        SetHeadlessScreenSize(640, 480);
+        SetHeadlessColorCount(-1);
+    }
+    void TearDown() override {
+        delete Form2;
+        Form2 = nullptr;
+        SetHeadlessScreenSize(640, 480);
+        SetHeadlessColorCount(-1);
+        GameFixture::TearDown();
+    }
+
+    // Everything the intro and the game's start need, with a video of `videoFrames` frames.
+    void WriteIntroData(int videoFrames) {
+        WriteSmallData();
+        WriteToneWave("1.wav", 200);
+        WriteMidiTune("thanks.mid", 16);
+        ASSERT_TRUE(WriteTestVideo("Avi1.avi", videoFrames, VideoFps));
+    }
+
+    // Program entry: the intro form first, so it is the main form; then the game form; then
+    // the loop shows the main form.
+    void StartProgram() {
+        Form2 = new TForm2();
+        Form1 = new TForm1();
+        ASSERT_EQ(Application->MainForm, Form2);
+        Form2->Show();
+    }
+
+    static void ClickAt(int x, int y) {
+        headless::MouseMove(x, y);
+        headless::MouseDown(TMouseButton::mbLeft);
+        headless::MouseUp(TMouseButton::mbLeft);
+        Application->ProcessMessages();
+    }
+    static void ClickIn(const TRect& r) { ClickAt(r.Left + r.Width() / 2, r.Top + r.Height() / 2); }
+
+    static void ChooseHighColour() {
+        ClickIn(Form2->MainMenu1.BarItemRect(0));
+        ASSERT_EQ(Form2->MainMenu1.OpenMenu(), Form2->N3);
+        ClickIn(Form2->MainMenu1.DropDownItemRect(0));
+        EXPECT_EQ(Form2->MainMenu1.OpenMenu(), nullptr);
+    }
+
+    static void PressButton() {
+        TRect b = Form2->Button1.BoundsRect();
+        ClickIn(Rect(b.Left, b.Top + TMainMenu::BarHeight, b.Right, b.Bottom + TMainMenu::BarHeight));
+    }
+
+    // The loop runs for `ms` of the manual clock, 10 ms at a time.
+    static void RunFor(int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            AdvanceClock(10);
+            Application->ProcessMessages();
+        }
+    }
+
+    static std::vector<PlayedMedia> VideoStarts() {
+        std::vector<PlayedMedia> starts;
+        for (const PlayedMedia& p : TakePlayedMedia())
+            if (p.FileName == "Avi1.avi") starts.push_back(p);
+        return starts;
+    }
+};
+
+TEST_F(IntroTest, ShowingCoversTheScreenAndStartsTheVideo) {
+    WriteIntroData(30);
+    StartProgram();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Form2->Caption, "Form2");
+    EXPECT_EQ(Form2->Color, clBlack);
+    EXPECT_TRUE(Form2->MediaPlayer1.IsOpen());
+    EXPECT_FALSE(Form2->MediaPlayer2.IsOpen()) << "the probe is closed again";
+    EXPECT_FALSE(NoWaveDevice);
+    EXPECT_EQ(ColorDepth, 8);
+    EXPECT_TRUE(Form2->Timer1.Enabled());
+    EXPECT_EQ(Form2->Timer1.Interval(), 1);
+    std::vector<PlayedMedia> played = TakePlayedMedia();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].FileName, "1.wav");
+    EXPECT_EQ(played[0].DeviceType, TMPDeviceTypes::dtWaveAudio);
+    EXPECT_EQ(played[1].FileName, "Avi1.avi");
+    EXPECT_EQ(played[1].DeviceType, TMPDeviceTypes::dtAVIVideo);
+}
+
+struct Layout {
+    int screenW, screenH;
+    int panelLeft, panelTop;
+};
+
+class IntroLayoutTest : public IntroTest, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(IntroLayoutTest, PanelIsCentredAndTheButtonNearTheCorner) {
+    const Layout& l = GetParam();
+    WriteIntroData(10);
+    SetHeadlessScreenSize(l.screenW, l.screenH);
+    StartProgram();
+    EXPECT_EQ(Form2->Left, 0);
+    EXPECT_EQ(Form2->Top, 0);
+    EXPECT_EQ(Form2->Width, l.screenW);
+    EXPECT_EQ(Form2->Height, l.screenH);
+    EXPECT_EQ(Form2->Panel1.Left, l.panelLeft);
+    EXPECT_EQ(Form2->Panel1.Top, l.panelTop);
+    EXPECT_EQ(Form2->Panel1.Width, 640);
+    EXPECT_EQ(Form2->Panel1.Height, 480);
+    EXPECT_EQ(Form2->Button1.Left, l.screenW - 100);
+    EXPECT_EQ(Form2->Button1.Top, l.screenH - 60);
+    EXPECT_EQ(Form2->Button1.Width, 77);
+    EXPECT_EQ(Form2->Button1.Height, 29);
+    EXPECT_EQ(Form2->Button1.Caption, "Вперёд");
+}
+
+// Halves round to the even integer: 0.5 gives 0, 1.5 gives 2.
+INSTANTIATE_TEST_SUITE_P(Screens, IntroLayoutTest,
+                         ::testing::Values(Layout{640, 480, 0, 0}, Layout{1024, 768, 192, 144},
+                                           Layout{641, 481, 0, 0}, Layout{643, 483, 2, 2},
+                                           Layout{1920, 1080, 640, 300}));
+
+struct ColourChoice {
+    bool chooseHighColour;
+    int depth;
+};
+
+class ColourChoiceTest : public IntroTest, public ::testing::WithParamInterface<ColourChoice> {};
+
+TEST_P(ColourChoiceTest, TheMenuChoiceGivesTheGameDisplayDepth) {
+    WriteIntroData(30);
+    StartProgram();
+    if (GetParam().chooseHighColour) ChooseHighColour();
+    PressButton();
+    ASSERT_TRUE(Form1->Visible());
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_FALSE(Form2->MediaPlayer1.IsOpen());
+    EXPECT_FALSE(Form2->Timer1.Enabled());
+    EXPECT_EQ(ColorDepth, GetParam().depth);
+    ASSERT_NE(Form1->DirectDraw, nullptr);
+    EXPECT_EQ(Form1->DirectDraw->BitsPerPixel(), GetParam().depth);
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, ColourChoiceTest,
+                         ::testing::Values(ColourChoice{true, 16}, ColourChoice{false, 8}));
+
+TEST_F(IntroTest, TheMenuHoldsTheOneColourItem) {
+    WriteIntroData(10);
+    StartProgram();
+    ASSERT_EQ(Form2->MainMenu1.Items().size(), 1u);
+    EXPECT_EQ(Form2->N3->Caption, "&Цвета");
+    ASSERT_EQ(Form2->N3->Items().size(), 1u);
+    EXPECT_EQ(Form2->N655361->Caption, "65536 цветов");
+}
+
+TEST_F(IntroTest, APressOutsideTheOpenMenuClosesItAndChoosesNothing) {
+    WriteIntroData(30);
+    StartProgram();
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    ASSERT_NE(Form2->MainMenu1.OpenMenu(), nullptr);
+    TRect item = Form2->MainMenu1.DropDownItemRect(0);
+    ClickAt(item.Right + 200, item.Bottom + 200);
+    EXPECT_EQ(Form2->MainMenu1.OpenMenu(), nullptr);
+    EXPECT_EQ(ColorDepth, 8);
+    // A second press on the title closes it just the same.
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    EXPECT_EQ(Form2->MainMenu1.OpenMenu(), nullptr);
+    EXPECT_EQ(ColorDepth, 8);
+    EXPECT_TRUE(Form2->Visible());
+}
+
+TEST_F(IntroTest, APressThatLeavesTheButtonDoesNotClickIt) {
+    WriteIntroData(30);
+    StartProgram();
+    TRect b = Form2->Button1.BoundsRect();
+    int y = b.Top + TMainMenu::BarHeight + 10;
+    headless::MouseMove(b.Left + 10, y);
+    headless::MouseDown(TMouseButton::mbLeft);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Form2->Button1.Down());
+    headless::MouseMove(b.Left - 50, y);
+    headless::MouseUp(TMouseButton::mbLeft);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Form2->Button1.Down());
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form1->Visible());
+}
+
+TEST_F(IntroTest, AVideoShorterThan100FramesIsNeverRestarted) {
+    WriteIntroData(99);
+    StartProgram();
+    RunFor(10000);
+    EXPECT_EQ(IntroLoops, 0);
+    EXPECT_TRUE(Form2->Timer1.Enabled());
+    EXPECT_EQ(Form2->MediaPlayer1.Position(), 99);
+    EXPECT_EQ(VideoStarts().size(), 1u);
+}
+
+TEST_F(IntroTest, ALongerVideoIsRestartedOnceAtFrame100) {
+    WriteIntroData(120);
+    StartProgram();
+    RunFor(30000);
+    EXPECT_EQ(IntroLoops, 1);
+    EXPECT_FALSE(Form2->Timer1.Enabled());
+    std::vector<PlayedMedia> starts = VideoStarts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].FromPosition, 0);
+    uint64_t restartAfter = starts[1].StartMs - starts[0].StartMs;
+    EXPECT_GE(restartAfter, 100u * 1000 / VideoFps);
+    EXPECT_LE(restartAfter, 100u * 1000 / VideoFps + 20);
+    // After that it plays to its end and stays there.
+    EXPECT_EQ(Form2->MediaPlayer1.Position(), 120);
+}
+
+struct Probe {
+    const char* what;
+    bool playable;
+};
+
+class ProbeTest : public IntroTest, public ::testing::WithParamInterface<Probe> {};
+
+TEST_P(ProbeTest, TheWaveProbeDecidesTheEffectsButNotTheMusic) {
+    WriteIntroData(30);
+    if (!GetParam().playable) WriteUnplayableWave("1.wav");
+    StartProgram();
+    EXPECT_EQ(NoWaveDevice, !GetParam().playable);
+    PressButton();
+    ASSERT_TRUE(Form1->Visible());
+    EXPECT_EQ(SoundOn, GetParam().playable);
+    EXPECT_EQ(Form1->WaveMix1.Activated(), GetParam().playable);
+
+    RunFor(100);   // the first frames start the menu music
+    EXPECT_TRUE(MusicOn);
+    EXPECT_EQ(SoundingMusic(), "thanks.mid");
+
+    TakePlayedWaves();
+    Form1->PlayEffect(1);
+    EXPECT_EQ(TakePlayedWaves().size(), GetParam().playable ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waves, ProbeTest,
+                         ::testing::Values(Probe{"refuses_to_play", false}, Probe{"plays", true}),
+                         [](const ::testing::TestParamInfo<Probe>& info) { return std::string(info.param.what); });
+
+class ColourCountTest : public IntroTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ColourCountTest, OnlyExactly16ColoursIsRejected) {
+    int colours = GetParam();
+    WriteIntroData(30);
+    SetHeadlessColorCount(colours);
+    StartProgram();
+    PressButton();
+    std::vector<std::string> shown = Messages();
+    if (colours == 16) {
+        ASSERT_EQ(shown, std::vector<std::string>{SixteenColoursText});
+        EXPECT_FALSE(Form1->Visible());
+        EXPECT_FALSE(Form2->Visible());
+        EXPECT_EQ(Form1->DirectDraw, nullptr) << "the game form was shown";
+        EXPECT_TRUE(Application->Terminated());
+    } else {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_TRUE(Form1->Visible());
+        EXPECT_NE(Form1->DirectDraw, nullptr);
+        EXPECT_FALSE(Application->Terminated());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ColourCountTest, ::testing::Values(16, -1, 2, 15, 17, 256));
+
+TEST_F(IntroTest, AMissingProbeWaveStopsTheShowBeforeTheButtonAndTheVideo) {
+    WriteIntroData(30);
+    std::remove("1.wav");
+    StartProgram();
+    std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Cannot find the specified file"), std::string::npos) << shown[0];
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(NoWaveDevice);
+    EXPECT_EQ(Form2->Button1.Left, 0) << "the button keeps its design place";
+    EXPECT_EQ(Form2->Button1.Top, 0);
+    EXPECT_FALSE(Form2->MediaPlayer1.IsOpen());
+
+    // The video was never opened, so the button's first step fails and the game never shows.
+    PressButton();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_TRUE(Form2->Timer1.Enabled());
+}
+
+TEST_F(IntroTest, AMissingVideoIsReportedAndTheButtonThenFails) {
+    WriteIntroData(30);
+    std::remove("Avi1.avi");
+    StartProgram();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Form2->Button1.Left, 640 - 100);
+    RunFor(200);   // the timer finds no position to act on
+    EXPECT_EQ(IntroLoops, 0);
+    PressButton();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(Form1->Visible());
+}
+
+TEST_F(IntroTest, ClosingTheIntroFormEndsTheProgram) {
+    WriteIntroData(10);
+    StartProgram();
+    Form2->Close();
+    EXPECT_TRUE(Application->Terminated());
+}
+
+// ---- the video itself ----
+
+class VideoTest : public GameFixture {
+protected:
+    static void ExpectFrame(TMediaPlayer& player, int frame) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(player.VideoFrame(w, h, rgb));
+        ASSERT_EQ(w, 64);
+        ASSERT_EQ(h, 48);
+        ASSERT_EQ(rgb.size(), size_t(w * h * 3));
+        size_t centre = (size_t(h / 2) * size_t(w) + size_t(w / 2)) * 3;
+        FrameColour c = ColourOfFrame(frame);
+        EXPECT_NEAR(rgb[centre], c.r, 10) << "frame " << frame;
+        EXPECT_NEAR(rgb[centre + 1], c.g, 10) << "frame " << frame;
+        EXPECT_NEAR(rgb[centre + 2], c.b, 10) << "frame " << frame;
+    }
+};
+
+TEST_F(VideoTest, ThePictureFollowsThePositionInFrames) {
+    ASSERT_TRUE(WriteTestVideo("clip.avi", 40, 10));
+    TMediaPlayer player;
+    player.FileName = "clip.avi";
+    player.Open();
+    EXPECT_EQ(player.Length(), 40);
+    ExpectFrame(player, 0);
+    player.Play();
+    AdvanceClock(1250);
+    EXPECT_EQ(player.Position(), 12);
+    ExpectFrame(player, 12);
+    AdvanceClock(1000);
+    ExpectFrame(player, 22);
+
+    player.SetPosition(0);   // back to the start: decoding begins again
+    EXPECT_EQ(player.Position(), 0);
+    ExpectFrame(player, 0);
+    player.Play();
+    AdvanceClock(100000);
+    EXPECT_EQ(player.Position(), 40);
+    ExpectFrame(player, 39);   // the last picture stays
+}
+
+TEST_F(VideoTest, StopHoldsThePicture) {
+    ASSERT_TRUE(WriteTestVideo("clip.avi", 40, 10));
+    TMediaPlayer player;
+    player.FileName = "clip.avi";
+    player.Open();
+    player.Play();
+    AdvanceClock(500);
+    player.Stop();
+    AdvanceClock(2000);
+    EXPECT_EQ(player.Position(), 5);
+    ExpectFrame(player, 5);
+}
+}  // namespace
