@@ -418,13 +418,14 @@ TEST(Generator, IsDeterministic) {
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(a)) {
+    for (const auto& entry : fs::recursive_directory_iterator(a)) {
+        if (!entry.is_regular_file()) continue;
         ++files;
-        fs::path name = entry.path().filename();
+        fs::path name = fs::relative(entry.path(), a);
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(b / name)) << name << " differs between two runs";
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(kGame / name)) << name << " differs from the build's";
     }
-    EXPECT_EQ(files, 74);
+    EXPECT_EQ(files, 78);   // 74 game files and four icons
     fs::remove_all(a);
     fs::remove_all(b);
 }
