@@ -1,7 +1,89 @@
-// Placeholder: replaced by the real code of this subsystem.
-#include "display/Unit1.h"
+// The four side tests: a ball against the top, bottom, left and right sides of every brick.
+//
+// Each test is one pass over the bricks. A hit speeds the ball up, bounces it (the fire ball
+// only bounces off indestructible bricks) and hands the brick to its hit rule, which may remove
+// it: the brick moved into the freed slot is examined next, so every brick is seen once.
+#include <cstdint>
 
-int TForm1::upper(int) { return 0; }
-int TForm1::Downer(int) { return 0; }
-int TForm1::Lefter(int) { return 0; }
-int TForm1::Righter(int) { return 0; }
+#include "display/Unit1.h"
+#include "world/GameState.h"
+
+namespace {
+
+constexpr int IndestructibleKind = 0;
+
+enum class Side { Top, Bottom, Left, Right };
+
+// Ball and brick edges, widened so that wild level data cannot overflow the sums.
+struct Box {
+    int64_t X, Y, W, H;
+};
+
+Box BallBox(const TBallRec& b) { return {b.X, b.Y, BallW, BallH}; }
+Box BrickBox(const TSpriteRec& k) { return {k.X, k.Y, k.W, k.H}; }
+
+// Every comparison is strict: touching is not contact.
+bool Touches(Side side, const Box& b, const Box& k) {
+    const bool acrossX = b.X + b.W > k.X && b.X < k.X + k.W;
+    const bool acrossY = b.Y + b.H > k.Y && b.Y < k.Y + k.H;
+    switch (side) {
+    case Side::Top: return b.Y + b.H > k.Y && b.Y < k.Y && acrossX;
+    case Side::Bottom: return b.Y < k.Y + k.H && b.Y > k.Y + k.H - b.H && acrossX;
+    // The brick's width is split one ball width before its right end.
+    case Side::Left: return b.X + b.W > k.X && b.X + b.W < k.X + k.W - b.W && acrossY;
+    case Side::Right: return b.X < k.X + k.W && b.X + b.W > k.X + k.W - b.W && acrossY;
+    }
+    return false;
+}
+
+void Bounce(Side side, TBallRec& b, const TSpriteRec& k) {
+    switch (side) {
+    case Side::Top:
+        b.DY = -b.DY;
+        b.Y = k.Y - BallH;
+        break;
+    case Side::Bottom:
+        b.DY = -b.DY;
+        b.Y = k.Y + k.H;
+        break;
+    case Side::Left:
+        b.DX = -b.DX;
+        b.X = k.X - BallW;
+        break;
+    case Side::Right:
+        b.DX = -b.DX;
+        b.X = k.X + k.W;
+        break;
+    }
+}
+
+bool FireBall() { return FireBallTime >= 1; }
+
+// One pass of a side test over all bricks; 1 when the ball hit at least one.
+int HitBricks(TForm1& form, int i, Side side) {
+    if (i < 1 || i > BallCount) return 0;
+    int result = 0;
+    int j = 1;
+    while (j <= BrickCount) {
+        TBallRec& b = Balls[i];
+        const TSpriteRec& k = Bricks[j];
+        if (!Touches(side, BallBox(b), BrickBox(k))) {
+            ++j;
+            continue;
+        }
+        b.Speed += SpeedStep;
+        if (!FireBall() || k.Kind == IndestructibleKind) Bounce(side, b, k);
+        result = 1;
+        const int before = BrickCount;
+        form.CrazyBall(j);
+        if (BrickCount >= before) ++j;   // else the former last brick now sits in slot j
+    }
+    return result;
+}
+
+}  // namespace
+
+int TForm1::upper(int i) { return HitBricks(*this, i, Side::Top); }
+int TForm1::Downer(int i) { return HitBricks(*this, i, Side::Bottom); }
+int TForm1::Lefter(int i) { return HitBricks(*this, i, Side::Left); }
+int TForm1::Righter(int i) { return HitBricks(*this, i, Side::Right); }
