@@ -1,18 +1,15 @@
 // Program entry: the intro form first (so it is the main form), then the game form, then the
 // message loop until the intro form is closed.
-#include <filesystem>
-#include <system_error>
-
 #include "display/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Platform.h"
+#include "shell/GameFolders.h"
 #include "shell/Unit2.h"
 
 int main() {
     PlatformInit(PlatformOptions{});
-    // The data files are read by bare name from beside the executable.
-    std::error_code ignored;
-    std::filesystem::current_path(ExecutableFolder(), ignored);
+    // Data files are read by bare name from the game's folder (see GameFolders.h).
+    EnterGameFolder();
 
     Application = new TApplication();
     Form2 = new TForm2();
