@@ -34,7 +34,36 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: test-main test-asan
+# Every reader of outside input under libFuzzer (clang), seeded from the generated data: a short
+# run of each target in `make test`, a long one in `make fuzz`.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 20
+.PHONY: fuzz test-fuzz
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBRICKFALL_FUZZ=ON -DBRICKFALL_TESTS=OFF -DBRICKFALL_BENCH=OFF -DBRICKFALL_DATA=OFF
+
+test-fuzz: build $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tools/run-fuzz $(FUZZ_BUILD) $(BUILD)/game $(FUZZ_SECONDS)
+
+fuzz:
+	$(MAKE) test-fuzz FUZZ_SECONDS=600
+
+test: test-main test-asan test-fuzz
+
+# The long soak: random input for a million frames under the sanitizers. A failing run keeps its
+# journal in $(ASAN_BUILD)/tests and names it.
+SOAK_FRAMES ?= 1000000
+.PHONY: soak
+soak: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_soak
+	cd $(ASAN_BUILD)/tests && \
+	  BRICKFALL_SOAK_FRAMES=$(SOAK_FRAMES) \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ./test_soak --gtest_filter=Soak.RandomInputKeepsEveryFrameSane
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && (cd $(BUILD)/game && "$(CURDIR)/$$b"); done

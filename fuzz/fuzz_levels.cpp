@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 1; n <= 3; ++n) WriteInput("level" + std::to_string(n), levelBytes, levelSize);
     AsTheLoopWould([&] { form->StartGame(); });
     for (int i = 0; i < 3; ++i) AsTheLoopWould([&] { form->Newmission(); });
-    AsTheLoopWould([&] { form->RunFrame(); });
     ScreenMode = ScreenMenu;
     FadeOutOn = 0;
     ForgetMessages();

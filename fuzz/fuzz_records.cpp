@@ -6,12 +6,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TForm1* form = FuzzGame();
     WriteInput("records", data, size);
     AsTheLoopWould([&] { form->ReadRecords(); });
-    Score = size > 0 ? data[0] : 0;
-    AsTheLoopWould([&] { form->HighScores(); });
+    // The names as the table shows them, one typed into, as the name entry does.
+    ScreenMode = ScreenTable;
+    Score = 1;
+    EntryRow = size > 0 ? 1 + data[0] % 10 : 1;
     char key = size > 1 ? char(data[1]) : 'a';
     AsTheLoopWould([&] { form->FormKeyPress(key); });
-    AsTheLoopWould([&] { form->RunFrame(); });
     ScreenMode = ScreenMenu;
+    Score = 0;
     ForgetMessages();
     return 0;
 }

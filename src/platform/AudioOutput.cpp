@@ -140,7 +140,47 @@ int MixVolumeFromLow16(uint32_t volume) {
     return int((low * MIX_MAX_VOLUME + 0xFFFFu / 2) / 0xFFFFu);
 }
 
+namespace {
+
+// Plain PCM or float samples in chunks that all lie within the file. SDL's loader trusts the
+// sizes of compressed formats and can ask for gigabytes on a damaged file, so it only ever sees
+// files that pass this.
+bool PlainWaveWithinItsFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const uint64_t fileSize = uint64_t(in.tellg());
+    in.seekg(0);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), sizeof riff)) return false;
+    if (SDL_memcmp(riff, "RIFF", 4) != 0 || SDL_memcmp(riff + 8, "WAVE", 4) != 0) return false;
+    uint64_t at = sizeof riff;
+    bool plainFormat = false;
+    unsigned char header[8];
+    while (in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        at += sizeof header;
+        const uint64_t size = ReadLe32(header + 4);
+        if (size > fileSize - at) return false;
+        if (SDL_memcmp(header, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < sizeof fmt || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt)) return false;
+            const uint16_t tag = ReadLe16(fmt), channels = ReadLe16(fmt + 2), bits = ReadLe16(fmt + 14);
+            plainFormat = (tag == 1 || tag == 3 || tag == 0xFFFE) && channels >= 1 && channels <= 8 &&
+                          (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            in.seekg(std::streamoff(at + size + (size & 1)));
+        } else if (SDL_memcmp(header, "data", 4) == 0) {
+            return plainFormat;
+        } else {
+            in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);   // chunks are word-aligned
+        }
+        at += size + (size & 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool DecodeWaveFile(const std::string& path, uint32_t* durationMs) {
+    if (!PlainWaveWithinItsFile(path)) return false;
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
