@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
 #include "platform/WindowInternal.h"
@@ -23,6 +24,17 @@ void Trap(TApplication& app, F&& f) {
         app.HandleException(std::runtime_error("Unknown exception"));
     }
 }
+
+// Forms are numbered in the journal by the order they registered in, from 1; 0 is none.
+int FormNumber(const std::vector<TForm*>& forms, const TForm* form) {
+    auto it = std::find(forms.begin(), forms.end(), form);
+    return it == forms.end() ? 0 : int(it - forms.begin()) + 1;
+}
+
+// One turn of the loop as the journal counts them.
+struct JournalTurnScope {
+    ~JournalTurnScope() { JournalTurnEnds(); }
+};
 }  // namespace
 
 TApplication::TApplication() {
@@ -41,6 +53,16 @@ void TApplication::Run() {
 
 bool TApplication::ProcessOne(bool wait) {
     if (terminated_) return false;
+    if ((IsRecording() || IsReplaying()) && JournalTurnBegins([this](TMsg& msg, int formNumber) {
+            if (formNumber > int(forms_.size())) return false;
+            msg.Target = formNumber == 0 ? nullptr : forms_[size_t(formNumber - 1)];
+            Post(msg);
+            return true;
+        })) {
+        terminated_ = true;
+        return false;
+    }
+    JournalTurnScope turn;
     PumpWindowEvents(*this);
     PollTimers();
     RepaintWidgetForm(*this);
@@ -71,6 +93,7 @@ void TApplication::ProcessMessages() {
 
 // Pointer moves merge with a move still waiting at the tail, as the desktop merges them.
 void TApplication::Post(const TMsg& msg) {
+    if (IsRecording()) JournalPosted(msg, FormNumber(forms_, msg.Target));
     if (msg.Kind == MsgKind::MouseMove && !queue_.empty() && queue_.back().Kind == MsgKind::MouseMove &&
         queue_.back().Target == msg.Target) {
         queue_.back() = msg;

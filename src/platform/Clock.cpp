@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/Journal.h"
+
 namespace {
 bool manualClock = false;
 uint64_t manualTicks = 0;
@@ -24,9 +26,10 @@ TimeOfDay SystemTimeOfDay() {
 }
 }  // namespace
 
-uint64_t TickCountMs() { return manualClock ? manualTicks : SystemTicks(); }
+// Every reading passes the journal, which records it or, in a replay, puts the recorded one in.
+uint64_t TickCountMs() { return JournalTickCount(manualClock ? manualTicks : SystemTicks()); }
 
-TimeOfDay CurrentTimeOfDay() { return manualClock ? manualTime : SystemTimeOfDay(); }
+TimeOfDay CurrentTimeOfDay() { return JournalTimeOfDay(manualClock ? manualTime : SystemTimeOfDay()); }
 
 void UseManualClock(bool on) { manualClock = on; }
 bool ManualClockInUse() { return manualClock; }

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Application.h"
 #include "platform/Charset.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Forms.h"
+#include "platform/Journal.h"
 #include "platform/WindowInternal.h"
 
 namespace {
@@ -63,6 +65,54 @@ bool OpenWindow() {
     SDL_RenderPresent(renderer);
     SDL_StartTextInput();
     return true;
+}
+
+// The program journals its session into BRICKFALL_RECORD, or replays BRICKFALL_REPLAY headless.
+std::string recordPath;
+std::string replayPath;
+
+std::string FromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? value : "";
+}
+
+// The journal of a whole program notes the desktop, so that its replay sees the same one.
+constexpr char kDesktopNote[] = "brickfall screen=%dx%d colors=%d";
+
+std::string DesktopNote() {
+    char note[96];
+    std::snprintf(note, sizeof note, kDesktopNote, ScreenWidth(), ScreenHeight(), DisplayColorCount());
+    return note;
+}
+
+void TakeDesktopNote(const std::string& note) {
+    int width = 0, height = 0, colors = 0;
+    if (std::sscanf(note.c_str(), kDesktopNote, &width, &height, &colors) != 3 || width <= 0 || height <= 0) return;
+    SetHeadlessScreenSize(width, height);
+    SetHeadlessColorCount(colors);
+}
+
+void StartJournal() {
+    if (IsRecording() || IsReplaying()) return;   // a second start of the platform goes on with it
+    if (!replayPath.empty()) {
+        if (StartReplay(replayPath, true))
+            TakeDesktopNote(ReplayNote());
+        else
+            std::fprintf(stderr, "%s: no journal to replay\n", replayPath.c_str());
+        return;
+    }
+    if (!recordPath.empty() && !StartRecording(recordPath, DesktopNote()))
+        std::fprintf(stderr, "%s: the journal cannot be written\n", recordPath.c_str());
+}
+
+void StopJournal() {
+    if (IsRecording()) StopRecording();
+    if (!IsReplaying() || replayPath.empty()) return;
+    const std::string& mismatch = ReplayMismatch();
+    std::fprintf(stderr, "%s: %llu of %llu turns replayed%s%s\n", replayPath.c_str(),
+                 (unsigned long long)JournalTurn(), (unsigned long long)ReplayTurns(),
+                 mismatch.empty() ? "" : "; the replay went another way at ", mismatch.c_str());
+    StopReplay();
 }
 
 // The form that the window's input belongs to.
@@ -233,21 +283,26 @@ void UpdatePointer(TApplication& app) {
 
 void PlatformInit(const PlatformOptions& opts) {
     options = opts;
+    recordPath = FromEnvironment("BRICKFALL_RECORD");
+    replayPath = FromEnvironment("BRICKFALL_REPLAY");
+    if (!replayPath.empty()) options.Headless = true;   // a replay needs no window
     initialised = true;
     if (!TTF_WasInit() && TTF_Init() != 0) Fail("SDL_ttf");
     if (options.Headless) {
         UseManualClock(true);
-        return;
+    } else {
+        UseManualClock(false);
+        if (!OpenWindow()) {
+            std::fprintf(stderr, "No window could be opened; running without one.\n");
+            options.Headless = true;
+            UseManualClock(true);
+        }
     }
-    UseManualClock(false);
-    if (!OpenWindow()) {
-        std::fprintf(stderr, "No window could be opened; running without one.\n");
-        options.Headless = true;
-        UseManualClock(true);
-    }
+    StartJournal();
 }
 
 void PlatformShutdown() {
+    StopJournal();
     CloseFonts();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);

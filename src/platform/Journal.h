@@ -1,0 +1,72 @@
+// The session journal: every input message that enters the application's queue and every clock
+// reading, each with the loop turn it arrived in, written to a file as the session runs; and the
+// replay of such a file headless, where the clock readings come from the journal and the input
+// messages are posted at the turns they were recorded in, so the game takes the same road.
+//
+// A turn is one call of TApplication::ProcessOne; turns are counted from the start of the
+// recording (or the replay). Something posted between two turns belongs to the turn that follows.
+// Only the thread that started the journal is journaled (audio callbacks read the clock too).
+//
+// Recording starts by StartRecording, or for the whole program by the environment variable
+// BRICKFALL_RECORD=path (PlatformInit starts it, PlatformShutdown ends it); BRICKFALL_REPLAY=path
+// makes the program replay a journal headless and end with its last turn. The file is written
+// before and after every turn, so a session that crashes leaves its journal up to the input of
+// the turn that crashed.
+//
+// File format (all integers little-endian base-128 varints, "zigzag" ones for signed values:
+// 2n for n >= 0, -2n-1 for n < 0):
+//
+//   "BFJ1"                      magic
+//   varint n, n bytes           a note of what was recorded (free text, the recorder's choice)
+//   records, each:
+//     byte tag, varint dturn    dturn: the turn minus the turn of the record before (from 0)
+//     'T' zigzag dms            a TickCountMs reading: the reading minus the reading before (from 0)
+//     'D' zigzag h, m, s, ms    a CurrentTimeOfDay reading
+//     'M' byte kind, varint form, zigzag x, zigzag y, byte button, varint key, byte char
+//                               an input message: MsgKind and TMouseButton by value, form 0 for
+//                               none (the active form), else the n-th form registered with the
+//                               application
+//     'E'                       end of the recording; its turn is the number of turns recorded
+//
+// A journal cut short (no 'E') replays up to its last record. A damaged one replays up to the
+// damage; what follows is lost and reported as a mismatch.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Clock.h"
+
+struct TMsg;
+
+// Recording. False when the file cannot be made (nothing is recorded then).
+bool StartRecording(const std::string& path, const std::string& note = "");
+void StopRecording();  // writes the end record and closes the file
+bool IsRecording();
+
+// Replay. False when the file cannot be read or is no journal. With endLoop the application's
+// loop terminates once the recorded turns are over (the program replaying a whole session).
+bool StartReplay(const std::string& path, bool endLoop = false);
+void StopReplay();
+bool IsReplaying();
+const std::string& ReplayNote();  // the note the recorder gave
+uint64_t ReplayTurns();           // turns recorded
+bool ReplayFinished();            // every recorded turn has run
+// The first place where the replay went another way than the recording (a clock reading at a
+// different turn, more or fewer readings, a message for a form that does not exist, damage in
+// the file); empty while it follows the recording.
+const std::string& ReplayMismatch();
+
+uint64_t JournalTurn();  // turns run since the journal started
+
+// ---- called by the platform layer only ----
+// Around each turn of the application's loop (while a journal is on). At the start of a replayed
+// turn, `post` gets every message recorded for it, with its form number, and answers false when
+// there is no such form; the result is true when the loop is to end.
+bool JournalTurnBegins(const std::function<bool(TMsg& msg, int formNumber)>& post);
+void JournalTurnEnds();
+// A message posted to the application (recorded when recording).
+void JournalPosted(const TMsg& msg, int formNumber);
+// Clock readings: the live value is recorded and returned, or replaced by the recorded one.
+uint64_t JournalTickCount(uint64_t live);
+TimeOfDay JournalTimeOfDay(const TimeOfDay& live);
