@@ -1,8 +1,10 @@
 #include "shell/GameFolders.h"
 
+#include <pwd.h>
+#include <strings.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,42 +18,52 @@ namespace {
 
 // One file every data set has: its presence tells a folder of game data.
 constexpr const char* DataMarker = "super.bmp";
+// From lib/brickfall (the installed program) to share/brickfall (its data).
 constexpr const char* InstalledDataFolder = "../../share/brickfall";
+constexpr const char* GameFolderName = "brickfall";
 
 bool HoldsGameData(const fs::path& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() != std::string(DataMarker).size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size(); ++i)
-            same = same && std::tolower(static_cast<unsigned char>(name[i])) == DataMarker[i];
-        if (same) return true;
+        if (strcasecmp(entry.path().filename().c_str(), DataMarker) == 0 && entry.is_regular_file(error))
+            return true;
     }
     return false;
 }
 
-fs::path PerUserFolder() {
+bool Writable(const fs::path& folder) { return access(folder.c_str(), W_OK) == 0; }
+
+// The XDG base directory rule: a relative or empty XDG_DATA_HOME is ignored.
+fs::path UserDataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "brickfall";
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    return fs::path(home != nullptr && home[0] != '\0' ? home : "/tmp") / ".local" / "share" / "brickfall";
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/' ? user->pw_dir : "/tmp";
+    }
+    return fs::path(home) / ".local" / "share";
 }
 
 }  // namespace
 
-std::string EnterGameFolder() {
-    const fs::path program = ExecutableFolder();
-    fs::path current = program;
-    if (HoldsGameData(program) && access(program.c_str(), W_OK) == 0) {
-        SetDataFolders({});
-    } else {
-        const fs::path data = HoldsGameData(program) ? program : fs::weakly_canonical(program / InstalledDataFolder);
-        current = PerUserFolder();
-        std::error_code error;
-        fs::create_directories(current, error);
-        SetDataFolders({data.string()});
-    }
-    if (chdir(current.c_str()) != 0) std::perror(current.c_str());
-    return current.string();
+GameFolders ChooseGameFolders(const std::string& programFolder) {
+    const fs::path program = programFolder;
+    const bool dataBeside = HoldsGameData(program);
+    if (dataBeside && Writable(program)) return {program.string(), {}};
+    const fs::path data = dataBeside ? program : fs::weakly_canonical(program / InstalledDataFolder);
+    return {(UserDataHome() / GameFolderName).string(), {data.string()}};
 }
+
+std::string EnterGameFolder(const GameFolders& folders) {
+    std::error_code error;
+    fs::create_directories(folders.current, error);
+    SetDataFolders(folders.data);
+    if (chdir(folders.current.c_str()) != 0) {
+        std::perror(folders.current.c_str());
+        return "";
+    }
+    return folders.current;
+}
+
+std::string EnterGameFolder() { return EnterGameFolder(ChooseGameFolders(ExecutableFolder())); }

@@ -15,37 +15,10 @@ cp -r "$game_dir" "$work/game"
 rm -f "$work/game/records" "$work/game/Records"
 program="$work/game/$(basename "$program")"
 
-display=:$(( 90 + RANDOM % 500 ))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; [ -n "${game:-}" ] && kill $game 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-
-fail() { echo "e2e: $*" >&2; exit 1; }
-shot() { import -window root "$work/$1.png"; }
-# pixel NAME X Y: "r g b" of a screenshot
-pixel() { convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
-# bmp_pixel FILE X Y: "r g b" of a data picture
-bmp_pixel() { convert "$work/game/$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
-# close R1 G1 B1 R2 G2 B2 TOLERANCE
-close() { local d1=$(( $1 - $4 )) d2=$(( $2 - $5 )) d3=$(( $3 - $6 )); (( ${d1#-} <= $7 && ${d2#-} <= $7 && ${d3#-} <= $7 )); }
-expect_like_bmp() {   # SHOT FILE X Y TOLERANCE
-  local got want; got=$(pixel "$1" "$3" "$4"); want=$(bmp_pixel "$2" "$3" "$4")
-  # shellcheck disable=SC2086
-  close $got $want "$5" || fail "$1: pixel ($3,$4) is ($got), $2 has ($want)"
-}
-expect_like_sheet() { # SHOT FILE X Y SHEET_X SHEET_Y TOLERANCE: a sprite of a sheet at its screen place
-  local got want; got=$(pixel "$1" "$3" "$4"); want=$(bmp_pixel "$2" "$5" "$6")
-  # shellcheck disable=SC2086
-  close $got $want "$7" || fail "$1: pixel ($3,$4) is ($got), $2 ($5,$6) has ($want)"
-}
-count_colour() {      # SHOT R G B X0 Y0 W H: pixels of exactly that colour in the box
-  convert "$work/$1.png" -crop "$7x$8+$5+$6" +repage -fuzz 4% -fill black +opaque "rgb($2,$3,$4)" -fill white -opaque "rgb($2,$3,$4)" \
-      -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-click() { xdotool mousemove "$1" "$2"; sleep 0.05; xdotool click 1; sleep "${3:-0.3}"; }
-key() { xdotool key "$1"; sleep "${2:-0.3}"; }
+data_dir=$work/game
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$(readlink -f "$0")")/lib.sh"
+start_display
 
 play_once() {   # play_once DEPTH(8|16)
   local depth=$1 tol=0
@@ -59,13 +32,7 @@ play_once() {   # play_once DEPTH(8|16)
     shot "colours-menu"
     click 40 31 0.5          # its item "65536 цветов"
   fi
-  click 578 454 1.5          # "Вперёд" (below the 20-pixel menu bar)
-  xdotool mousemove 20 20; sleep 0.8
-  shot "menu-$depth"
-  for p in "100 100" "600 200" "320 30" "200 440"; do
-    # shellcheck disable=SC2086
-    expect_like_bmp "menu-$depth" kiros.bmp $p "$tol"
-  done
+  pass_intro "menu-$depth" "$tol"
 
   click 288 273 1.5          # "Новая игра": cover, then the first level
   shot "play-$depth"
@@ -79,21 +46,8 @@ play_once() {   # play_once DEPTH(8|16)
   shot "back-$depth"
   expect_like_bmp "back-$depth" kiros.bmp 100 100 "$tol"
 
-  click 300 323 1.2          # "Рекорды"
-  xdotool mousemove 600 20; sleep 0.3
-  shot "table-$depth"
-  [ "$(count_colour "table-$depth" 255 255 255 60 50 600 200)" -gt 50 ] || fail "table: no white row text"
-  [ "$(count_colour "table-$depth" 0 0 255 60 50 600 200)" -gt 50 ] || fail "table: no blue row text"
-  click 330 350 1.5          # "ok": cover, the table is saved, the menu returns
-  xdotool mousemove 20 20; sleep 0.3
-  shot "after-table-$depth"
-  expect_like_bmp "after-table-$depth" kiros.bmp 100 100 "$tol"
-
-  click 290 380 0.5          # "Выход"
-  local status=0
-  wait $game || status=$?
-  game=
-  [ "$status" = 0 ] || fail "the $depth-bit game exited with $status; see $work/game-$depth.log"
+  visit_table "$depth" "$tol"
+  quit_from_menu "$work/game-$depth.log"
   [ "$(stat -c %s "$work/game/Records")" = 400 ] || fail "Records is not 400 bytes"
   echo "e2e: $depth-bit run passed"
 }

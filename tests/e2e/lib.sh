@@ -1,0 +1,84 @@
+# Helpers for driving the real program in a real window under Xvfb with xdotool, sourced by the
+# end-to-end runs. The sourcing script sets `work` (screenshots and logs go there) and
+# `data_dir` (the game's data, whose pictures the screenshots are compared with).
+# shellcheck shell=bash
+
+fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display (the server picks it) and exports DISPLAY; `stop_all` ends it
+# and the game, if one runs (its pid in `game`).
+start_display() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  trap stop_all EXIT
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start; see $work/xvfb.log"
+  DISPLAY=:$(head -n 1 "$work/display")
+  export DISPLAY
+  for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+}
+stop_all() {
+  [ -n "${game:-}" ] && kill "$game" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  return 0
+}
+
+shot() { import -window root "$work/$1.png"; }
+# pixel NAME X Y: "r g b" of a screenshot
+pixel() { convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
+# bmp_pixel FILE X Y: "r g b" of a data picture
+bmp_pixel() { convert "$data_dir/$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
+# close R1 G1 B1 R2 G2 B2 TOLERANCE
+close() { local d1=$(( $1 - $4 )) d2=$(( $2 - $5 )) d3=$(( $3 - $6 )); (( ${d1#-} <= $7 && ${d2#-} <= $7 && ${d3#-} <= $7 )); }
+expect_like_bmp() {   # SHOT FILE X Y TOLERANCE
+  local got want; got=$(pixel "$1" "$3" "$4"); want=$(bmp_pixel "$2" "$3" "$4")
+  # shellcheck disable=SC2086
+  close $got $want "$5" || fail "$1: pixel ($3,$4) is ($got), $2 has ($want)"
+}
+expect_like_sheet() { # SHOT FILE X Y SHEET_X SHEET_Y TOLERANCE: a sprite of a sheet at its screen place
+  local got want; got=$(pixel "$1" "$3" "$4"); want=$(bmp_pixel "$2" "$5" "$6")
+  # shellcheck disable=SC2086
+  close $got $want "$7" || fail "$1: pixel ($3,$4) is ($got), $2 ($5,$6) has ($want)"
+}
+count_colour() {      # SHOT R G B X0 Y0 W H: pixels of exactly that colour in the box
+  convert "$work/$1.png" -crop "$7x$8+$5+$6" +repage -fuzz 4% -fill black +opaque "rgb($2,$3,$4)" -fill white -opaque "rgb($2,$3,$4)" \
+      -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+click() { xdotool mousemove "$1" "$2"; sleep 0.05; xdotool click 1; sleep "${3:-0.3}"; }
+key() { xdotool key "$1"; sleep "${2:-0.3}"; }
+
+# The menu as the intro's button leaves it, checked against the menu sheet. Screen places of the
+# menu: the intro button "Вперёд" (below the 20-pixel menu bar), then items and buttons.
+pass_intro() {        # pass_intro SHOT TOLERANCE
+  click 578 454 1.5
+  xdotool mousemove 20 20; sleep 0.8
+  shot "$1"
+  local p
+  for p in "100 100" "600 200" "320 30" "200 440"; do
+    # shellcheck disable=SC2086
+    expect_like_bmp "$1" kiros.bmp $p "$2"
+  done
+}
+
+# "Рекорды", the table with its rows, "ok" (the table is saved) and the menu again.
+visit_table() {       # visit_table SUFFIX TOLERANCE
+  click 300 323 1.2
+  xdotool mousemove 600 20; sleep 0.3
+  shot "table-$1"
+  [ "$(count_colour "table-$1" 255 255 255 60 50 600 200)" -gt 50 ] || fail "table: no white row text"
+  [ "$(count_colour "table-$1" 0 0 255 60 50 600 200)" -gt 50 ] || fail "table: no blue row text"
+  click 330 350 1.5
+  xdotool mousemove 20 20; sleep 0.3
+  shot "after-table-$1"
+  expect_like_bmp "after-table-$1" kiros.bmp 100 100 "$2"
+}
+
+# "Выход", then the program's exit status must be 0.
+quit_from_menu() {    # quit_from_menu LOG
+  click 290 380 0.5
+  local status=0
+  wait "$game" || status=$?
+  game=
+  [ "$status" = 0 ] || fail "the game exited with $status; see $1"
+}

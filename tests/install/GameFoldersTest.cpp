@@ -1,0 +1,172 @@
+// Which folder the game runs from, built in place and installed, and where "Records" then goes.
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/Files.h"
+#include "shell/GameFolders.h"
+#include "support/GameFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+
+// Sets or clears a variable for one test and puts the old value back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A folder tree in the test's temporary folder: prefix/lib/brickfall for the program,
+// prefix/share/brickfall for installed data, home/ for the user.
+class GameFoldersTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        root = fs::path(folder);
+        program = root / "prefix" / "lib" / "brickfall";
+        share = root / "prefix" / "share" / "brickfall";
+        home = root / "home";
+        fs::create_directories(program);
+        fs::create_directories(share);
+        fs::create_directories(home);
+        Touch(share / "super.bmp");
+    }
+    fs::path root, program, share, home;
+};
+
+enum class Marker { None, Lower, Upper, Folder };
+enum class Expect { InPlace, XdgFolder, HomeFolder };
+
+struct FolderCase {
+    const char* name;
+    Marker marker;                       // what lies beside the program
+    std::optional<std::string> xdg;      // XDG_DATA_HOME; "@" stands for the test's folder
+    Expect expect;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class ChooseGameFoldersCase : public GameFoldersTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(ChooseGameFoldersCase, PicksTheFolderByTheRule) {
+    const FolderCase& c = GetParam();
+    if (c.marker == Marker::Lower) Touch(program / "super.bmp");
+    if (c.marker == Marker::Upper) Touch(program / "SUPER.BMP");
+    if (c.marker == Marker::Folder) fs::create_directories(program / "super.bmp");
+    std::optional<std::string> xdg = c.xdg;
+    if (xdg && !xdg->empty() && (*xdg)[0] == '@') *xdg = (root / "xdg").string();
+    ScopedEnv xdgEnv("XDG_DATA_HOME", xdg);
+    ScopedEnv homeEnv("HOME", home.string());
+
+    GameFolders chosen = ChooseGameFolders(program.string());
+
+    switch (c.expect) {
+        case Expect::InPlace:
+            EXPECT_EQ(fs::path(chosen.current), program);
+            EXPECT_TRUE(chosen.data.empty());
+            return;
+        case Expect::XdgFolder:
+            EXPECT_EQ(fs::path(chosen.current), root / "xdg" / "brickfall");
+            break;
+        case Expect::HomeFolder:
+            EXPECT_EQ(fs::path(chosen.current), home / ".local" / "share" / "brickfall");
+            break;
+    }
+    ASSERT_EQ(chosen.data.size(), 1u);
+    EXPECT_EQ(fs::path(chosen.data[0]), fs::canonical(share));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ChooseGameFoldersCase,
+    ::testing::Values(
+        FolderCase{"BuiltInPlace", Marker::Lower, "@", Expect::InPlace},
+        FolderCase{"BuiltInPlaceMarkerInCapitals", Marker::Upper, std::nullopt, Expect::InPlace},
+        FolderCase{"InstalledWithXdgDataHome", Marker::None, "@", Expect::XdgFolder},
+        FolderCase{"InstalledWithoutXdgDataHome", Marker::None, std::nullopt, Expect::HomeFolder},
+        FolderCase{"InstalledWithEmptyXdgDataHome", Marker::None, "", Expect::HomeFolder},
+        FolderCase{"InstalledWithRelativeXdgDataHome", Marker::None, "relative/data", Expect::HomeFolder},
+        FolderCase{"AFolderNamedLikeTheMarkerIsNoData", Marker::Folder, "@", Expect::XdgFolder}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// Root may write anywhere, so this case only runs for an ordinary user.
+TEST_F(GameFoldersTest, DataBesideAReadOnlyProgramIsReadFromThere) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    Touch(program / "super.bmp");
+    fs::permissions(program, fs::perms::owner_write, fs::perm_options::remove);
+    ScopedEnv xdgEnv("XDG_DATA_HOME", (root / "xdg").string());
+
+    GameFolders chosen = ChooseGameFolders(program.string());
+    fs::permissions(program, fs::perms::owner_write, fs::perm_options::add);
+
+    EXPECT_EQ(fs::path(chosen.current), root / "xdg" / "brickfall");
+    ASSERT_EQ(chosen.data.size(), 1u);
+    EXPECT_EQ(fs::path(chosen.data[0]), program);
+}
+
+TEST_F(GameFoldersTest, EnteringCreatesThePerUserFolderAndReadsDataFromTheInstalledOne) {
+    Touch(share / "Kiros.bmp");
+    const fs::path user = root / "xdg" / "brickfall";
+
+    EXPECT_EQ(EnterGameFolder({user.string(), {share.string()}}), user.string());
+
+    EXPECT_EQ(fs::current_path(), user);
+    EXPECT_EQ(fs::path(ResolveFileName("kiros.bmp")), share / "Kiros.bmp");
+    Touch(user / "KIROS.BMP");   // a file of the user's own folder comes first
+    EXPECT_EQ(ResolveFileName("kiros.bmp"), "KIROS.BMP");
+}
+
+TEST_F(GameFoldersTest, AFolderThatCannotBeMadeIsReported) {
+    Touch(root / "file");
+    EXPECT_EQ(EnterGameFolder({(root / "file" / "brickfall").string(), {share.string()}}), "");
+}
+
+// The whole game, installed: its pictures come from the installed data, and the table it saves
+// lands in the per-user folder, not beside the data.
+TEST_F(GameFoldersTest, AnInstalledGameSavesRecordsInThePerUserFolder) {
+    fs::remove_all(root / "prefix" / "share" / "brickfall");
+    fs::create_directory_symlink(BRICKFALL_GAME_DIR, share);
+    auto recordsInData = [] {
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator(BRICKFALL_GAME_DIR))
+            found += strcasecmp(entry.path().filename().c_str(), "records") == 0;
+        return found;
+    };
+    const int recordsBefore = recordsInData();
+    ScopedEnv xdgEnv("XDG_DATA_HOME", (root / "xdg").string());
+
+    const std::string current = EnterGameFolder(ChooseGameFolders(program.string()));
+    ShowGame();
+    Form1->endscore();
+
+    EXPECT_EQ(fs::path(current), root / "xdg" / "brickfall");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_TRUE(fs::exists(root / "xdg" / "brickfall" / "Records"));
+    EXPECT_EQ(fs::file_size(root / "xdg" / "brickfall" / "Records"), 400u);
+    EXPECT_EQ(recordsInData(), recordsBefore);
+}
+
+}  // namespace
