@@ -68,6 +68,12 @@ soak: deps $(ASAN_BUILD)/CMakeCache.txt
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && (cd $(BUILD)/game && "$(CURDIR)/$$b"); done
 
+# What the real program costs in a real window under Xvfb: CPU per second in the menu and in play,
+# peak memory and the time to the first menu frame, against their targets (bench/cost/run-cost.sh).
+.PHONY: cost
+cost: build
+	bench/cost/run-cost.sh $(BUILD)/game/brickfall $(CURDIR)/$(BUILD)/cost
+
 PREFIX ?= /usr/local
 
 install: build

@@ -15,7 +15,7 @@
 #include "platform/WaveMix.h"
 
 namespace {
-constexpr int OutputRate = 44100;
+constexpr int OutputRate = 22050;   // the effects are 22050 Hz; the synthesiser costs half at this rate
 constexpr int OutputChannels = 2;
 constexpr int OutputChunkSamples = 1024;
 constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";

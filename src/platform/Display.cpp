@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "platform/Application.h"
@@ -134,28 +137,49 @@ const std::vector<uint32_t>& Table565() {
 }
 }  // namespace
 
-void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
-                   uint32_t* out, int outPitch) {
-    const int w = surface.Width(), h = surface.Height();
+namespace {
+// Rows first..first+count-1 of the surface into `out`, which points at the first of them.
+void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette, int first,
+                       int count, uint32_t* out, int outPitch) {
+    const int w = surface.Width();
     if (surface.BitsPerPixel() == 8) {
         uint32_t lut[256];
         for (int i = 0; i < 256; ++i) {
             const PALETTEENTRY& e = palette[size_t(i)];
             lut[i] = (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
         }
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = surface.Bits() + ptrdiff_t(y) * surface.Pitch();
+        for (int y = 0; y < count; ++y) {
+            const uint8_t* s = surface.Bits() + ptrdiff_t(first + y) * surface.Pitch();
             uint32_t* d = out + ptrdiff_t(y) * outPitch;
             for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
         }
         return;
     }
     const uint32_t* lut = Table565().data();
-    for (int y = 0; y < h; ++y) {
-        auto* s = reinterpret_cast<const uint16_t*>(surface.Bits() + ptrdiff_t(y) * surface.Pitch());
+    for (int y = 0; y < count; ++y) {
+        auto* s = reinterpret_cast<const uint16_t*>(surface.Bits() + ptrdiff_t(first + y) * surface.Pitch());
         uint32_t* d = out + ptrdiff_t(y) * outPitch;
         for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
     }
+}
+}  // namespace
+
+void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
+                   uint32_t* out, int outPitch) {
+    ConvertRowsToXrgb(surface, palette, 0, surface.Height(), out, outPitch);
+}
+
+// BRICKFALL_TRACE names a file that gets a line per moment worth timing from outside: seconds of
+// the wall clock (comparable with `date +%s.%N`), then what happened.
+void TraceMoment(const char* what) {
+    static const char* path = std::getenv("BRICKFALL_TRACE");
+    if (!path || !*path) return;
+    FILE* f = std::fopen(path, "a");
+    if (!f) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(f, "%lld.%06ld %s\n", (long long)now.tv_sec, long(now.tv_nsec / 1000), what);
+    std::fclose(f);
 }
 
 // ---- palettes ----
@@ -231,6 +255,7 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface* target, uint32_t /*flags*/)
     std::swap(pixels_, back_->pixels_);
     ++owner_->flips_;
     owner_->Present();
+    if (owner_->flips_ == 1) TraceMoment("first frame");
     owner_->PaceFrame();
     return DD_OK;
 }
@@ -356,12 +381,125 @@ HRESULT DirectDrawCreate(IDirectDraw** out) {
 
 IDirectDraw* CurrentDirectDraw() { return current; }
 
-struct IDirectDraw::PresentTarget {
+namespace {
+// Runs of changed rows closer than this are uploaded as one, which bounds the uploads per frame.
+constexpr int kRowGapToMerge = 8;
+// An unchanged picture is still drawn again this often, so the window recovers from anything that
+// spoilt it behind our back.
+constexpr int kFramesBetweenRefreshes = kFramesPerSecond / 2;
+
+// The window's copy of the picture. The texture keeps the rows it was given, so a frame uploads
+// only the rows that differ from the picture shown last.
+struct WindowPicture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> staging;
+    std::vector<uint8_t> shown;                  // the front buffer as the texture holds it
+    std::array<PALETTEENTRY, 256> shownPalette{};
+    int shownBpp = 0;
+    bool textureCurrent = false;                 // the texture holds `shown`
+    int outputWidth = 0;                         // the window as last drawn
+    int outputHeight = 0;
+    int framesSincePresent = 0;
+    bool keepsPicture = false;                   // the renderer's picture outlives a present
 };
+
+// Rows first..end-1 of a picture; empty when end <= first.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+    bool Empty() const { return end <= first; }
+    void Add(int from, int to) {
+        if (Empty()) {
+            first = from;
+            end = to;
+            return;
+        }
+        first = std::min(first, from);
+        end = std::max(end, to);
+    }
+};
+
+size_t RowBytes(const IDirectDrawSurface& surface) {
+    return size_t(surface.Width()) * size_t(surface.BitsPerPixel() / 8);
+}
+
+bool RowShown(const IDirectDrawSurface& front, const WindowPicture& picture, int row) {
+    const size_t rowBytes = RowBytes(front);
+    return std::memcmp(front.Bits() + ptrdiff_t(row) * front.Pitch(), picture.shown.data() + size_t(row) * rowBytes,
+                       rowBytes) == 0;
+}
+
+bool SamePalette(const std::array<PALETTEENTRY, 256>& a, const std::array<PALETTEENTRY, 256>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+
+// Rows first..end-1 of the front buffer into the texture and into `shown`.
+bool UploadRows(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette, WindowPicture& picture,
+                int first, int end) {
+    const SDL_Rect rows{0, first, picture.width, end - first};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture.texture, &rows, &pixels, &pitch) != 0) return false;
+    ConvertRowsToXrgb(front, palette, first, end - first, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(picture.texture);
+    const size_t rowBytes = RowBytes(front);
+    for (int row = first; row < end; ++row)
+        std::memcpy(picture.shown.data() + size_t(row) * rowBytes, front.Bits() + ptrdiff_t(row) * front.Pitch(),
+                    rowBytes);
+    return true;
+}
+
+// Brings the texture up to the front buffer; answers the rows that changed.
+RowBand UpdateTexture(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette,
+                      WindowPicture& picture) {
+    const int h = front.Height();
+    if (!picture.textureCurrent || picture.shownBpp != front.BitsPerPixel() ||
+        !SamePalette(picture.shownPalette, palette)) {
+        picture.shown.assign(RowBytes(front) * size_t(h), 0);
+        picture.shownBpp = front.BitsPerPixel();
+        picture.shownPalette = palette;
+        picture.textureCurrent = UploadRows(front, palette, picture, 0, h);
+        return RowBand{0, h};
+    }
+    RowBand changed;
+    for (int row = 0; row < h;) {
+        if (RowShown(front, picture, row)) {
+            ++row;
+            continue;
+        }
+        int end = row + 1;
+        for (int next = end; next < h && next - end < kRowGapToMerge; ++next)
+            if (!RowShown(front, picture, next)) end = next + 1;
+        if (!UploadRows(front, palette, picture, row, end)) picture.textureCurrent = false;
+        changed.Add(row, end);
+        row = end;
+    }
+    return changed;
+}
+
+// SDL's software renderer draws straight into the window's surface, which keeps what was drawn
+// until it is drawn over; other renderers' pictures are undefined after a present.
+bool RendererKeepsPicture(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
+
+// The black bars around the picture; the picture itself covers the rest of the window.
+void FillLetterbox(SDL_Renderer* renderer, int windowWidth, int windowHeight, const SDL_Rect& picture) {
+    const SDL_Rect bars[] = {
+        {0, 0, windowWidth, picture.y},
+        {0, picture.y + picture.h, windowWidth, windowHeight - picture.y - picture.h},
+        {0, picture.y, picture.x, picture.h},
+        {picture.x + picture.w, picture.y, windowWidth - picture.x - picture.w, picture.h},
+    };
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+}
+}  // namespace
+
+struct IDirectDraw::PresentTarget : WindowPicture {};
 
 // Releasing the display object takes every surface and palette still alive with it.
 IDirectDraw::~IDirectDraw() {
@@ -470,6 +608,7 @@ void IDirectDraw::LoseAllSurfaces() {
     if (target_ && target_->texture) {
         SDL_DestroyTexture(target_->texture);
         target_->texture = nullptr;
+        target_->textureCurrent = false;
     }
 }
 
@@ -510,30 +649,47 @@ void IDirectDraw::Forget(IDirectDrawPalette* palette) { std::erase(palettes_, pa
 void IDirectDraw::Present() {
     SDL_Renderer* renderer = MainRenderer();
     if (!renderer || !primary_ || !FormOwnsDisplay(Application ? Application->ActiveForm() : form_)) return;
+    if (!target_) target_ = new PresentTarget();
+    bool redraw = false;
     if (leftFullScreen_) {
         EnterFullScreen();
         leftFullScreen_ = false;
+        redraw = true;
     }
-    if (!target_) target_ = new PresentTarget();
     const int w = primary_->width_, h = primary_->height_;
     if (!target_->texture || target_->width != w || target_->height != h) {
         if (target_->texture) SDL_DestroyTexture(target_->texture);
-        target_->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        // The converted pixels are 0x00RRGGBB: a format without alpha, so nothing blends.
+        target_->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
         target_->width = w;
         target_->height = h;
+        target_->textureCurrent = false;
         if (!target_->texture) return;
+        SDL_SetTextureBlendMode(target_->texture, SDL_BLENDMODE_NONE);
+        target_->keepsPicture = RendererKeepsPicture(renderer);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(target_->texture, nullptr, &pixels, &pitch) != 0) return;
-    ConvertToXrgb(*primary_, PrimaryPalette(), static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(target_->texture);
     int ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer, &ww, &wh);
+    redraw |= ww != target_->outputWidth || wh != target_->outputHeight;
+    redraw |= ++target_->framesSincePresent >= kFramesBetweenRefreshes;
+    // A picture that did not change is on the screen already.
+    RowBand changed = UpdateTexture(*primary_, PrimaryPalette(), *target_);
+    if (changed.Empty() && !redraw) return;
+    target_->outputWidth = ww;
+    target_->outputHeight = wh;
+    target_->framesSincePresent = 0;
     SDL_Rect dst = LetterboxRect(ww, wh, w, h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, target_->texture, nullptr, &dst);
+    // Where the window keeps its picture and every texture row covers whole window rows, only the
+    // changed rows need drawing again.
+    if (!redraw && target_->keepsPicture && dst.h % h == 0) {
+        const int scale = dst.h / h;
+        const SDL_Rect from{0, changed.first, w, changed.end - changed.first};
+        const SDL_Rect to{dst.x, dst.y + changed.first * scale, dst.w, (changed.end - changed.first) * scale};
+        SDL_RenderCopy(renderer, target_->texture, &from, &to);
+    } else {
+        FillLetterbox(renderer, ww, wh, dst);
+        SDL_RenderCopy(renderer, target_->texture, nullptr, &dst);
+    }
     SDL_RenderPresent(renderer);
 }
 

@@ -47,13 +47,19 @@ bool OpenWindow() {
         desktop.w = kDisplayWidth;
         desktop.h = kDisplayHeight;
     }
+    // Without a GPU (no render node: a virtual X server, a remote desktop) SDL's OpenGL renderer
+    // is a software rasteriser that costs a quarter of a core and 80 MB; SDL's own software
+    // renderer draws our one texture for a fraction of that. The choice must come before any
+    // OpenGL is loaded.
+    const bool gpu = access("/dev/dri", F_OK) == 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!window) {
         Fail("SDL window");
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    renderer = gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         Fail("SDL renderer");

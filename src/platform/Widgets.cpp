@@ -184,7 +184,10 @@ bool TButton::Mouse(int x, int y, bool down, bool up) {
     if (!up) return true;
     pressed_ = false;
     inside_ = false;
-    if (inside && OnClick) OnClick();
+    if (inside && OnClick) {
+        TraceMoment(("click " + ParseCaption(Caption).text).c_str());
+        OnClick();
+    }
     return true;
 }
 

@@ -31,3 +31,5 @@ void LeaveFullScreen();
 void EnterFullScreen();
 // Closes every cached font (before TTF_Quit).
 void CloseFonts();
+// One timestamped line in the file named by BRICKFALL_TRACE, when that is set.
+void TraceMoment(const char* what);

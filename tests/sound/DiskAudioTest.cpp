@@ -19,7 +19,7 @@
 #include "support/GameFixture.h"
 
 namespace {
-constexpr int OutputRate = 44100;
+constexpr int OutputRate = 22050;
 constexpr int OutputChannels = 2;
 constexpr int SilenceLevel = 300;   // sample magnitude below which a frame counts as silent
 constexpr auto PlaybackDeadline = std::chrono::seconds(60);

@@ -1,0 +1,174 @@
+// The window's picture: presentation uploads only the rows that changed and, where the renderer
+// keeps its picture, draws only those again. Whatever the frames do, the window must show exactly
+// the front buffer, scaled and letterboxed. Runs on SDL's offscreen video driver with the software
+// renderer, whose picture can be read back after a present.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Display.h"
+#include "platform/Forms.h"
+#include "platform/Platform.h"
+#include "platform/WindowInternal.h"
+
+namespace {
+struct WindowCase {
+    int width, height;   // the window
+    int bpp;
+};
+
+// Integer scales only: there every window pixel shows one known display pixel.
+const WindowCase kCases[] = {
+    {640, 480, 8}, {640, 480, 16}, {1280, 960, 8}, {1280, 960, 16},
+    {800, 480, 8},  // bars left and right
+    {640, 600, 16}, // bars above and below
+    {1400, 960, 8},   // twice the size, with bars left and right
+};
+
+class PresentTest : public ::testing::TestWithParam<WindowCase> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        PlatformInit(PlatformOptions{});
+        if (!MainWindow() || !MainRenderer()) GTEST_SKIP() << "no offscreen window here";
+        app = new TApplication();
+        form = new TForm();
+        form->Show();
+        LeaveFullScreen();
+        SDL_SetWindowSize(MainWindow(), GetParam().width, GetParam().height);
+        ASSERT_EQ(DirectDrawCreate(&dd), DD_OK);
+        ASSERT_EQ(dd->SetCooperativeLevel(form, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(dd->SetDisplayMode(640, 480, GetParam().bpp), DD_OK);
+        DDSURFACEDESC desc{};
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        ASSERT_EQ(dd->CreateSurface(desc, &primary), DD_OK);
+        ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back), DD_OK);
+        if (GetParam().bpp == 8) {
+            ASSERT_EQ(dd->CreatePalette(0, RandomPalette().data(), &palette), DD_OK);
+            ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+        }
+    }
+
+    void TearDown() override {
+        if (palette) palette->Release();
+        if (dd) dd->Release();
+        delete form;
+        delete app;
+        PlatformShutdown();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    }
+
+    std::vector<PALETTEENTRY> RandomPalette() {
+        std::vector<PALETTEENTRY> entries(256);
+        for (PALETTEENTRY& e : entries) {
+            e.peRed = uint8_t(rng());
+            e.peGreen = uint8_t(rng());
+            e.peBlue = uint8_t(rng());
+        }
+        return entries;
+    }
+
+    uint32_t RandomPixel() { return GetParam().bpp == 8 ? uint32_t(rng() & 0xFF) : uint32_t(rng() & 0xFFFF); }
+
+    void FillRect(IDirectDrawSurface* s, int left, int top, int width, int height, uint32_t value) {
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) s->SetPixel(x, y, value);
+    }
+
+    // The window, read back, against the front buffer converted as a whole.
+    void ExpectWindowShowsFront(int frame) {
+        std::vector<uint32_t> expected(640 * 480);
+        ConvertToXrgb(*primary, dd->PrimaryPalette(), expected.data(), 640);
+        int ww = 0, wh = 0;
+        ASSERT_EQ(SDL_GetRendererOutputSize(MainRenderer(), &ww, &wh), 0);
+        ASSERT_EQ(ww, GetParam().width);
+        ASSERT_EQ(wh, GetParam().height);
+        std::vector<uint32_t> window(size_t(ww) * size_t(wh));
+        ASSERT_EQ(SDL_RenderReadPixels(MainRenderer(), nullptr, SDL_PIXELFORMAT_RGB888, window.data(), ww * 4), 0);
+        const SDL_Rect picture = LetterboxRect(ww, wh, 640, 480);
+        const int scale = picture.h / 480;
+        ASSERT_EQ(picture.w, 640 * scale);
+        ASSERT_EQ(picture.h, 480 * scale);
+        int wrong = 0;
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) {
+                const bool inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y &&
+                                    y < picture.y + picture.h;
+                const uint32_t want =
+                    inside ? expected[size_t((y - picture.y) / scale) * 640 + size_t((x - picture.x) / scale)] : 0;
+                const uint32_t got = window[size_t(y) * size_t(ww) + size_t(x)] & 0xFFFFFF;
+                if (got != want && ++wrong <= 3)
+                    ADD_FAILURE() << "frame " << frame << ": window (" << x << ", " << y << ") is " << std::hex
+                                  << got << ", wanted " << want;
+            }
+        ASSERT_EQ(wrong, 0) << "frame " << frame;
+    }
+
+    void Flip() { ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK); }
+
+    std::mt19937 rng{12345};
+    TApplication* app = nullptr;
+    TForm* form = nullptr;
+    IDirectDraw* dd = nullptr;
+    IDirectDrawSurface* primary = nullptr;
+    IDirectDrawSurface* back = nullptr;
+    IDirectDrawPalette* palette = nullptr;
+};
+
+// Frames that change nothing, one row, the first and the last rows, scattered small rectangles
+// (runs of changed rows near and far apart), the whole picture, and the palette.
+TEST_P(PresentTest, WindowShowsEveryFrameExactly) {
+    enum Change { Nothing, OneRow, EdgeRows, Scattered, Whole, NewPalette };
+    const Change frames[] = {Whole,     Nothing, OneRow, Scattered, EdgeRows, Nothing,   Scattered,
+                             NewPalette, OneRow,  Whole,  Scattered, Nothing,  EdgeRows, Scattered};
+    int frame = 0;
+    for (Change change : frames) {
+        // Flips swap the buffers, so the back buffer starts as the frame before last.
+        switch (change) {
+            case Nothing:
+                std::memcpy(back->Bits(), primary->Bits(), size_t(primary->Pitch()) * 480);
+                break;
+            case OneRow:
+                std::memcpy(back->Bits(), primary->Bits(), size_t(primary->Pitch()) * 480);
+                FillRect(back, int(rng() % 600), int(rng() % 480), 40, 1, RandomPixel());
+                break;
+            case EdgeRows:
+                FillRect(back, 0, 0, 640, 1, RandomPixel());
+                FillRect(back, 600, 479, 40, 1, RandomPixel());
+                break;
+            case Scattered:
+                for (int i = 0; i < 6; ++i)
+                    FillRect(back, int(rng() % 600), int(rng() % 460), 1 + int(rng() % 40),
+                             1 + int(rng() % 20), RandomPixel());
+                break;
+            case Whole:
+                for (int y = 0; y < 480; ++y)
+                    for (int x = 0; x < 640; ++x) back->SetPixel(x, y, RandomPixel());
+                break;
+            case NewPalette:
+                std::memcpy(back->Bits(), primary->Bits(), size_t(primary->Pitch()) * 480);
+                if (palette) {
+                    ASSERT_EQ(palette->SetEntries(0, 256, RandomPalette().data()), DD_OK);
+                }
+                break;
+        }
+        Flip();
+        ExpectWindowShowsFront(frame++);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PresentTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "at" +
+           std::to_string(info.param.bpp);
+});
+}  // namespace
