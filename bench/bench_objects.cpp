@@ -2,6 +2,8 @@
 // 50 explosions and 30 shots, with the reveal at its fullest step. The scene is put back before
 // every frame (a copy of a few kilobytes), so each frame does the same work.
 #include <benchmark/benchmark.h>
+
+#include "BenchGame.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,17 +97,7 @@ void BuildScene() {
 }
 
 TForm1* ShowPlayingGame() {
-    PlatformInit(PlatformOptions{true, false});
-    if (chdir(BRICKFALL_GAME_DIR) != 0) std::perror("chdir");
-    Application = new TApplication();
-    ResetGameState();
-    Form1 = new TForm1();
-    ColorDepth = 8;
-    SoundOn = false;
-    MusicOn = false;
-    Application->MainForm = Form1;
-    Form1->Show();
-    Form1->RunFrame();   // start-up and the first menu frame
+    ShowBenchGame();
     ScreenMode = ScreenPlay;
     LaunchPending = 0;
     PaddleX = 300;

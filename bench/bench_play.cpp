@@ -2,6 +2,8 @@
 // cover fade drawing its squares. Every iteration starts from the same scene.
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
+
 #include <exception>
 
 #include "display/Unit1.h"
@@ -25,18 +27,7 @@ struct Scene {
 // The game shown and a first game started on the real level 1; its first brick's picture is
 // laid out as a 10 x 10 wall, with the balls below it on their way up.
 Scene StartScene() {
-    PlatformOptions options;
-    options.Headless = true;
-    PlatformInit(options);
-    UseManualClock(true);
-    SetDataFolders({BRICKFALL_GAME_DIR});
-    Application = new TApplication();
-    Form1 = new TForm1();
-    ColorDepth = 8;
-    SoundOn = false;
-    Application->MainForm = Form1;
-    Form1->Show();
-    Form1->RunFrame();
+    ShowBenchGame();
     Form1->StartGame();
     while (ScreenMode != ScreenPlay) Form1->RunFrame();
 

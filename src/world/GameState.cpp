@@ -127,33 +127,18 @@ void ResetGameState() {
     NextScreen = 0;
     FadeOutOn = FadeOutStep = FadeInOn = FadeInStep = 0;
     MenuPulse = 0;
-    PaddleX = 0;
-    PaddleY = 450;
-    PaddleSize = 0;
-    PaddleW = 60;
-    PaddleH = 23;
-    PaddleSrcX = 212;
-    PaddleSrcY = 7;
-    StickyPaddle = GunOn = RapidFire = 0;
-    LaunchPending = 1;
-    SetNormalBallSprite();
-    SpeedStep = 0.005;
     BarrierTime = GhostBallTime = FireBallTime = 0;
     CatchCount = CatchMarksX = 0;
     Score = 0;
-    Lives = 3;
-    LevelNo = 1;
-    LevelCount = 14;
-    PictureName = "pictur1.bmp";
     MidiTrack = 0;
     SoundChannel = 0;
     ChannelCount = 7;
     EntryRow = 0;
-    MenuAnim = TSpriteRec{};
     ScoreFileBuf = TScoreFileRec{};
     CloseIfOpen(LevelListFile);
     CloseIfOpen(LevelFile);
     CloseIfOpen(RecordsFile);
+    SetStartValues();
 }
 
 void SetStartValues() {

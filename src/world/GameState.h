@@ -176,9 +176,9 @@ constexpr int NormalBallSrcY = 53;
 constexpr int NormalBallSize = 8;
 void SetNormalBallSprite();
 
-// Puts every global back to the values the program starts with (the initialised data; the rest
-// zero), closes the held files and frees nothing else. The game form's first show then sets the
-// values it owns. Tests call it to start from a clean slate.
+// Puts every global back to the values the program starts with: the initialised data, the values
+// the game form's first show gives, the rest zero; closes the held files and frees nothing else.
+// Tests call it to start from a clean slate.
 void ResetGameState();
 
 // The values the game form's first show gives the state.

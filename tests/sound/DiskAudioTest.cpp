@@ -130,7 +130,8 @@ TEST_P(DiskEffectTest, EffectsSoundAndABusyChannelQueues) {
     std::vector<int16_t> samples = Recorded(path, 1500);
     mix.SetActivated(false);
     EXPECT_GT(Peak(samples), 1000) << "the effects made no sound";
-    EXPECT_NEAR(SoundingSpanMs(samples), GetParam().expectedSpanMs, 40);
+    // The mixer works in chunks of 1024 samples (46 ms at 22050 Hz): a start can fall one chunk late.
+    EXPECT_NEAR(SoundingSpanMs(samples), GetParam().expectedSpanMs, 70);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, DiskEffectTest,
