@@ -1,6 +1,8 @@
 // The game form: display set-up, the frame hooks, the blit retry, the error handler, tear-down.
 #include "display/Unit1.h"
 
+#include <utility>
+
 #include "gfx/DDUtil.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
@@ -241,11 +243,26 @@ void TForm1::FlipScreen() {
     }
 }
 
+// A screen change that stopped at a broken picture would leave its cover running past its end
+// for good, so every picture is tried and the first failure waits for the change to be made.
 void TForm1::ReloadSurfaces(bool WithScoreSurface) {
-    DDRefillSurface(MenuSurface, "kiros.bmp");
-    DDRefillSurface(LevelSurface, PictureName);
-    DDRefillSurface(SpriteSurface, "Super.bmp");
-    if (WithScoreSurface) DDRefillSurface(ScoreSurface, "best.bmp");
+    auto refill = [this](IDirectDrawSurface* surface, const std::string& name) {
+        try {
+            DDRefillSurface(surface, name);
+        } catch (const std::exception&) {
+            if (!ReloadFailure) ReloadFailure = std::current_exception();
+        }
+    };
+    refill(MenuSurface, "kiros.bmp");
+    refill(LevelSurface, PictureName);
+    refill(SpriteSurface, "Super.bmp");
+    if (WithScoreSurface) refill(ScoreSurface, "best.bmp");
+}
+
+void TForm1::ReportReloadFailure() {
+    if (!ReloadFailure) return;
+    std::exception_ptr failure = std::exchange(ReloadFailure, nullptr);
+    std::rethrow_exception(failure);
 }
 
 void TForm1::DrawVersion() {

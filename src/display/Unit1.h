@@ -57,8 +57,12 @@ public:
     // The blit retry around BltFast onto the back buffer, and around the flip.
     void Blit(int X, int Y, IDirectDrawSurface* Source, const TRect& SourceRect, uint32_t Flags);
     void FlipScreen();
-    // Reloads the pictures of the surfaces made from files (after a palette change).
+    // Reloads the pictures of the surfaces made from files (after a palette change). A picture
+    // that fails to load does not stop the others: the first failure is kept in ReloadFailure
+    // and raised by ReportReloadFailure once the screen change around the reload is made.
     void ReloadSurfaces(bool WithScoreSurface);
+    void ReportReloadFailure();
+    std::exception_ptr ReloadFailure;
     // Closes the game form and then the intro form, which ends the program.
     void CloseGame();
 

@@ -62,6 +62,9 @@ void TForm1::RunFrame() {
     if (ScreenMode == ScreenPlay) PlayBlock();
     if (ScreenMode == ScreenPause) PauseBlock();
     if (ScreenMode == ScreenTable) TableBlock();
+    // A picture that failed to load in a screen change since the last frame, now that the
+    // change is made.
+    ReportReloadFailure();
 }
 
 void TForm1::DrawMosaic(int Step, IDirectDrawSurface* Sheet) {
