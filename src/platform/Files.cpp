@@ -82,6 +82,22 @@ TTypedFile::TTypedFile(size_t recordSize) : recordSize_(recordSize) {}
 
 TTypedFile::~TTypedFile() { Drop(); }
 
+// A write killed before its rename leaves its temporary file behind: the next finished write of
+// the same file clears them away.
+static void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base, const std::string& keep) {
+    const std::string prefix = "." + base + ".";
+    const std::string where = folder.empty() ? "." : folder;
+    DIR* dir = opendir(where.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = folder + name;
+        if (path != keep) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
 void TTypedFile::Assign(const std::string& name) {
     if (file_) Close();
     name_ = name;
@@ -161,6 +177,8 @@ void TTypedFile::Close() {
         tempPath_.clear();
         throw EInOutError(IoErrorFromErrno(err, IoError::DiskWrite));
     }
+    SplitName parts = Split(name_);
+    RemoveLeftoverTemporaries(parts.folder, parts.base, tempPath_);
     tempPath_.clear();
 }
 

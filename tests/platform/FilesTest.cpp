@@ -156,6 +156,22 @@ TEST_F(FilesTest, RewriteReplacesTheExistingFileWhateverItsCase) {
     EXPECT_EQ(files, 1);   // no temporary left behind
 }
 
+TEST_F(FilesTest, AFinishedWriteClearsTheTemporariesOfWritesKilledBefore) {
+    WriteText(".Records.a1B2c3", "torn");    // what a killed write leaves
+    WriteText(".Records.x", "not ours");     // other names stay
+    WriteText(".level1.q9W8e7", "another file's");
+    TTypedFile f(4);
+    f.Assign("Records");
+    f.Rewrite();
+    int32_t v = 7;
+    f.Write(&v);
+    f.Close();
+    EXPECT_FALSE(fs::exists(".Records.a1B2c3"));
+    EXPECT_TRUE(fs::exists(".Records.x"));
+    EXPECT_TRUE(fs::exists(".level1.q9W8e7"));
+    EXPECT_EQ(ReadText("Records"), std::string("\x07\0\0\0", 4));
+}
+
 TEST_F(FilesTest, OperationsOnAClosedOrWrongWayFileFail) {
     TTypedFile f(4);
     int32_t v = 0;
