@@ -181,12 +181,12 @@ bool PlainWaveWithinItsFile(const std::string& path) {
 
 bool DecodeWaveFile(const std::string& path, uint32_t* durationMs) {
     if (!PlainWaveWithinItsFile(path)) return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return false;
+    if (!SDL_LoadWAV(path.c_str(), &audio, &buffer, &length)) return false;
     SDL_FreeWAV(buffer);
-    uint64_t bytesPerSecond = uint64_t(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    uint64_t bytesPerSecond = uint64_t(audio.freq) * audio.channels * (SDL_AUDIO_BITSIZE(audio.format) / 8);
     if (bytesPerSecond == 0) return false;
     if (durationMs) *durationMs = uint32_t(uint64_t(length) * 1000 / bytesPerSecond);
     return true;

@@ -218,14 +218,14 @@ TEST(GeneratedSounds, EveryEffectIsShortCleanAndBalanced) {
     std::set<std::vector<uint8_t>> distinct;
     for (int n : numbers) {
         std::string name = std::to_string(n) + ".wav";
-        SDL_AudioSpec spec;
+        SDL_AudioSpec audio;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(SDL_LoadWAV((kGame / name).string().c_str(), &spec, &buf, &len), nullptr) << name << SDL_GetError();
-        EXPECT_EQ(spec.format, AUDIO_S16LSB) << name;
+        ASSERT_NE(SDL_LoadWAV((kGame / name).string().c_str(), &audio, &buf, &len), nullptr) << name << SDL_GetError();
+        EXPECT_EQ(audio.format, AUDIO_S16LSB) << name;
         const int16_t* s = reinterpret_cast<const int16_t*>(buf);
         size_t count = len / 2;
-        double seconds = double(count) / spec.freq / spec.channels;
+        double seconds = double(count) / audio.freq / audio.channels;
         EXPECT_GT(seconds, 0.04) << name;
         EXPECT_LT(seconds, 1.5) << name;
         EXPECT_LT(std::abs(s[0]), 300) << name << " starts with a click";

@@ -60,13 +60,13 @@ TEST(BmpWriter, ColourTableStartsWhereTheGameReadsIt) {
 TEST(WavWriter, SdlReadsFormatAndSamples) {
     std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768, 5};
     std::vector<uint8_t> bytes = EncodeWav16(samples, 22050);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec audio;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(Memory(bytes), 1, &spec, &buf, &len), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, 22050);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
+    ASSERT_NE(SDL_LoadWAV_RW(Memory(bytes), 1, &audio, &buf, &len), nullptr) << SDL_GetError();
+    EXPECT_EQ(audio.freq, 22050);
+    EXPECT_EQ(audio.format, AUDIO_S16LSB);
+    EXPECT_EQ(audio.channels, 1);
     ASSERT_EQ(len, samples.size() * 2);
     for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(reinterpret_cast<int16_t*>(buf)[i], samples[i]);
     SDL_FreeWAV(buf);
