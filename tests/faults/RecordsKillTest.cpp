@@ -127,6 +127,7 @@ TEST_F(RecordsKillTest, TheFileIsAlwaysTheOldTableOrTheNewOne) {
 
     // Half the kills land anywhere in a few saves, half within the write that opens a save.
     std::mt19937 rng(20240613);
+    int killsInsideAWrite = 0;
     for (int k = 0; k < Kills; ++k) {
         const int maxDelayUs = k % 2 == 0 ? SavesPerDelay * saveUs : writeUs + writeUs / 2;
         const int delayUs = std::uniform_int_distribution<int>(0, maxDelayUs)(rng);
@@ -135,14 +136,19 @@ TEST_F(RecordsKillTest, TheFileIsAlwaysTheOldTableOrTheNewOne) {
         ASSERT_EQ(file.size(), size_t(RecordsBytes)) << "kill " << k;
         EXPECT_TRUE(file == alpha || file == beta) << "kill " << k << ": a torn table";
         EXPECT_EQ(FilesNamed(IsRecordsFile), 1) << "kill " << k;
+        // A kill before a write's last step leaves its unfinished file aside, until the next
+        // finished write clears it away.
+        if (FilesNamed(IsUnfinishedWrite) > 0) ++killsInsideAWrite;
 
         // The game reads it back whole.
         Form1->ReadRecords();
         EXPECT_TRUE(Messages().empty());
         EXPECT_TRUE(HighTable[10].Name == AlphaName(10) || HighTable[10].Name == BetaName(10));
     }
-    // Some kills cut a write off before its last step; they left their unfinished file aside.
-    EXPECT_GT(FilesNamed(IsUnfinishedWrite), 0) << "no kill landed inside a write";
+    EXPECT_GT(killsInsideAWrite, 0) << "no kill landed inside a write";
+    // The game's own next save clears what the killed writes left.
+    Form1->endscore();
+    EXPECT_EQ(FilesNamed(IsUnfinishedWrite), 0);
 }
 
 }  // namespace
