@@ -23,17 +23,15 @@ Box BallBox(const TBallRec& b) { return {b.X, b.Y, BallW, BallH}; }
 Box BrickBox(const TSpriteRec& k) { return {k.X, k.Y, k.W, k.H}; }
 
 // Every comparison is strict: touching is not contact.
-bool Touches(Side side, const Box& b, const Box& k) {
+template <Side side>
+bool Touches(const Box& b, const Box& k) {
     const bool acrossX = b.X + b.W > k.X && b.X < k.X + k.W;
     const bool acrossY = b.Y + b.H > k.Y && b.Y < k.Y + k.H;
-    switch (side) {
-    case Side::Top: return b.Y + b.H > k.Y && b.Y < k.Y && acrossX;
-    case Side::Bottom: return b.Y < k.Y + k.H && b.Y > k.Y + k.H - b.H && acrossX;
+    if constexpr (side == Side::Top) return b.Y + b.H > k.Y && b.Y < k.Y && acrossX;
+    if constexpr (side == Side::Bottom) return b.Y < k.Y + k.H && b.Y > k.Y + k.H - b.H && acrossX;
     // The brick's width is split one ball width before its right end.
-    case Side::Left: return b.X + b.W > k.X && b.X + b.W < k.X + k.W - b.W && acrossY;
-    case Side::Right: return b.X < k.X + k.W && b.X + b.W > k.X + k.W - b.W && acrossY;
-    }
-    return false;
+    if constexpr (side == Side::Left) return b.X + b.W > k.X && b.X + b.W < k.X + k.W - b.W && acrossY;
+    if constexpr (side == Side::Right) return b.X < k.X + k.W && b.X + b.W > k.X + k.W - b.W && acrossY;
 }
 
 void Bounce(Side side, TBallRec& b, const TSpriteRec& k) {
@@ -59,15 +57,17 @@ void Bounce(Side side, TBallRec& b, const TSpriteRec& k) {
 
 bool FireBall() { return FireBallTime >= 1; }
 
-// One pass of a side test over all bricks; 1 when the ball hit at least one.
-int HitBricks(TForm1& form, int i, Side side) {
+// One pass of a side test over all bricks; 1 when the ball hit at least one. The side is fixed
+// at compile time: the pass is the inner loop of every play frame.
+template <Side side>
+int HitBricks(TForm1& form, int i) {
     if (i < 1 || i > BallCount) return 0;
     int result = 0;
     int j = 1;
     while (j <= BrickCount) {
         TBallRec& b = Balls[i];
         const TSpriteRec& k = Bricks[j];
-        if (!Touches(side, BallBox(b), BrickBox(k))) {
+        if (!Touches<side>(BallBox(b), BrickBox(k))) {
             ++j;
             continue;
         }
@@ -83,7 +83,7 @@ int HitBricks(TForm1& form, int i, Side side) {
 
 }  // namespace
 
-int TForm1::upper(int i) { return HitBricks(*this, i, Side::Top); }
-int TForm1::Downer(int i) { return HitBricks(*this, i, Side::Bottom); }
-int TForm1::Lefter(int i) { return HitBricks(*this, i, Side::Left); }
-int TForm1::Righter(int i) { return HitBricks(*this, i, Side::Right); }
+int TForm1::upper(int i) { return HitBricks<Side::Top>(*this, i); }
+int TForm1::Downer(int i) { return HitBricks<Side::Bottom>(*this, i); }
+int TForm1::Lefter(int i) { return HitBricks<Side::Left>(*this, i); }
+int TForm1::Righter(int i) { return HitBricks<Side::Right>(*this, i); }
