@@ -20,7 +20,14 @@ protected:
         MusicOn = false;
         MouseX = 400;   // the pointer out of the way of the pixels the tests look at
         MouseY = 100;
+        menuAnimAtStart = MenuAnim;
     }
+    void StartCover(int step, int next) {
+        FadeOutOn = 1;
+        FadeOutStep = step;
+        NextScreen = next;
+    }
+    TSpriteRec menuAnimAtStart{};
     // The frame on the screen: the front buffer after the last flip.
     uint32_t Screen(int x, int y) { return Form1->PrimarySurface->PixelAt(x, y); }
     uint64_t Flips() { return Form1->DirectDraw->FlipCount(); }
@@ -69,9 +76,7 @@ TEST_F(FrameTest, CoverLengthsAndTheDoubleFlipIntoPlay) {
     } cases[] = {{20, NextLevel, 22, 2, ScreenPlay}, {10, NextLevel, 12, 2, ScreenPlay}};
     for (const Case& c : cases) {
         ScreenMode = ScreenMenu;
-        FadeOutOn = 1;
-        FadeOutStep = c.start;
-        NextScreen = c.next;
+        StartCover(c.start, c.next);
         int calls = 0;
         uint64_t before = 0;
         while (FadeOutOn == 1 && calls < 100) {
@@ -89,9 +94,7 @@ TEST_F(FrameTest, CoverLengthsAndTheDoubleFlipIntoPlay) {
 
 TEST_F(FrameTest, ACoverDrawsNothingUntilItsStepComesBelowTen) {
     ToQuietMenu();
-    FadeOutOn = 1;
-    FadeOutStep = 20;
-    NextScreen = NextLevel;
+    StartCover(20, NextLevel);
     Frames(11);   // steps 20..10
     EXPECT_EQ(Screen(10, 10), MenuPixel(10, 10));
     Frames(1);    // step 9: a 2 x 2 square in every cell
@@ -163,14 +166,7 @@ TEST_F(FrameTest, SlidersShowTheirStartVolumes) {
 
 TEST_F(FrameTest, TheMenuAnimationStepsEveryNineCalls) {
     ToQuietMenu();
-    MenuAnim = TSpriteRec{};
-    MenuAnim.W = MenuAnim.H = 120;
-    MenuAnim.Y = 360;
-    MenuAnim.FrameCols = 5;
-    MenuAnim.FrameRows = 4;
-    MenuAnim.SrcY = 580;
-    MenuAnim.Tick = 1;
-    MenuAnim.AnimDelay = 9;
+    MenuAnim = menuAnimAtStart;   // as the game form's first show left it
     Frames(7);
     EXPECT_EQ(MenuAnim.Speed, 0);
     EXPECT_EQ(MenuAnim.ShowSrcY, 0);
@@ -187,25 +183,19 @@ TEST_F(FrameTest, TheMenuAnimationStepsEveryNineCalls) {
 
 TEST_F(FrameTest, PlayCoversEndInTheirScreens) {
     ToQuietMenu();
-    FadeOutOn = 1;
-    FadeOutStep = 10;
-    NextScreen = NextLevel;
+    StartCover(10, NextLevel);
     CoverCalls();
     ASSERT_EQ(ScreenMode, ScreenPlay);
     Frames(10);
 
-    FadeOutOn = 1;
-    FadeOutStep = 10;
-    NextScreen = NextBall;
+    StartCover(10, NextBall);
     EXPECT_EQ(CoverCalls(), 12);
     EXPECT_EQ(ScreenMode, ScreenPlay);
     EXPECT_EQ(FadeInStep, 0);
     Frames(15);
     EXPECT_EQ(FadeInStep, 10) << "the reveal stops at its last step";
 
-    FadeOutOn = 1;
-    FadeOutStep = 10;
-    NextScreen = NextMenu;
+    StartCover(10, NextMenu);
     EXPECT_EQ(CoverCalls(), 12);
     EXPECT_EQ(ScreenMode, ScreenMenu);
     EXPECT_EQ(FadeInOn, 1);
@@ -215,9 +205,7 @@ TEST_F(FrameTest, PlayCoversEndInTheirScreens) {
 
 TEST_F(FrameTest, PauseDrawsItsPictureOverTheFrameBeforeLast) {
     ToQuietMenu();
-    FadeOutOn = 1;
-    FadeOutStep = 10;
-    NextScreen = NextLevel;
+    StartCover(10, NextLevel);
     CoverCalls();
     Frames(12);
     ScreenMode = ScreenPause;

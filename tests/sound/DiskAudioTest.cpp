@@ -38,6 +38,13 @@ protected:
         GameFixture::TearDown();
     }
 
+    // All eight channels at full volume, on the disk driver's output.
+    static void OpenFullMixer(TWaveMix& mix) {
+        mix.SetChannels(255);
+        mix.SetVolume(0xFFFF);
+        mix.SetActivated(true);
+    }
+
     // The file the next opening of the output writes to.
     std::string Listen(const std::string& name) {
         std::string path = folder + "/" + name;
@@ -116,9 +123,7 @@ TEST_P(DiskEffectTest, EffectsSoundAndABusyChannelQueues) {
     WriteToneWave("b.wav", 300, 660);
     std::string path = Listen("effects.raw");
     TWaveMix mix;
-    mix.SetChannels(255);
-    mix.SetVolume(0xFFFF);
-    mix.SetActivated(true);
+    OpenFullMixer(mix);
     ASSERT_TRUE(mix.Activated());
     ExpectSixteenBitStereo();
     WaveHandle a = mix.OpenWave("a.wav");
@@ -146,9 +151,7 @@ TEST_F(DiskAudioTest, FreeingASoundingWaveLetsTheQueueGoOn) {
     WriteToneWave("next.wav", 300, 660);
     std::string path = Listen("free.raw");
     TWaveMix mix;
-    mix.SetChannels(255);
-    mix.SetVolume(0xFFFF);
-    mix.SetActivated(true);
+    OpenFullMixer(mix);
     ASSERT_TRUE(mix.Activated());
     WaveHandle longWave = mix.OpenWave("long.wav");
     WaveHandle next = mix.OpenWave("next.wav");
