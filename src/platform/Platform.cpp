@@ -439,3 +439,11 @@ void LeaveFullScreen() {
 void EnterFullScreen() {
     if (window) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
+
+namespace {
+GameScreen (*gameScreenQuery)() = nullptr;
+}
+
+void SetGameScreenQuery(GameScreen (*query)()) { gameScreenQuery = query; }
+
+GameScreen CurrentGameScreen() { return gameScreenQuery ? gameScreenQuery() : GameScreen::Other; }

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Platform.h"
 #include "shell/GameFolders.h"
+#include "shell/GameScreen.h"
 #include "shell/Unit2.h"
 
 int main() {
@@ -14,6 +15,7 @@ int main() {
     Application = new TApplication();
     Form2 = new TForm2();
     Form1 = new TForm1();
+    SetGameScreenQuery(QueryGameScreen);
     Application->Run();
 
     delete Form1;
