@@ -380,11 +380,16 @@ int Passes(const Piece& p) {
     return passes;
 }
 
+// The music sits 10 dB under the parts' written volumes, so the sound effects carry over it and
+// the synthesizer never clips. The soundfont synthesizer's channel volume goes as its square
+// (40 log10 in dB), so the balance of the parts, their accents and their tone stay as written.
+const double kPartVolumeScale = std::pow(10.0, -10.0 / 40);
+
 MidiTrack ToTrack(const std::string& name, int channel, int program, int volume, const std::vector<Note>& notes) {
     MidiTrack t;
     t.name = name;
     t.events.push_back({0, {uint8_t(0xC0 | channel), uint8_t(program)}});
-    t.events.push_back({0, {uint8_t(0xB0 | channel), 7, uint8_t(volume)}});
+    t.events.push_back({0, {uint8_t(0xB0 | channel), 7, uint8_t(std::lround(volume * kPartVolumeScale))}});
     t.events.push_back({0, {uint8_t(0xB0 | channel), 91, 40}});
     for (const Note& n : notes) {
         int p = std::clamp(n.pitch, 0, 127), v = std::clamp(n.vel, 1, 127);

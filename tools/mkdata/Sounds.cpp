@@ -154,6 +154,42 @@ Wave Make(int number) {
     return w;
 }
 
+// An effect must be heard over the music the moment it starts, so its level is set on its attack
+// and on the whole of it alike. Its peaks are held where an effect over the loudest beat of the
+// music still stays clear of full scale in the mix.
+constexpr double kEffectLevel = 0.316;     // -10 dBFS
+constexpr double kPeakCeiling = 0.75;      // -2.5 dBFS
+constexpr double kAttackSeconds = 0.05;
+constexpr double kLimiterAttackSeconds = 0.0015;
+constexpr double kLimiterReleaseSeconds = 0.010;
+
+// RMS of the first `count` samples, of those at least `floor` in size (0: of all of them).
+double Rms(const Wave& w, size_t count, double floor) {
+    double sum = 0;
+    size_t counted = 0;
+    for (size_t i = 0; i < std::min(w.size(), count); ++i)
+        if (std::abs(w[i]) >= floor) { sum += w[i] * w[i]; ++counted; }
+    return counted ? std::sqrt(sum / counted) : 0;
+}
+
+// The mean, in dB, of the first 50 ms and of the sounding part: a sharp attack and a long tail count alike.
+double Level(const Wave& w) {
+    double attack = Rms(w, size_t(kAttackSeconds * kSampleRate), 0);
+    double whole = Rms(w, w.size(), 1e-4);
+    return std::sqrt(attack * whole);
+}
+
+// Holds every sample within the ceiling: the gain falls in a straight line ahead of a peak and
+// comes back after it, so the limiting neither clicks nor pumps.
+void Limit(Wave& w, double ceiling) {
+    std::vector<double> gain(w.size());
+    for (size_t i = 0; i < w.size(); ++i) gain[i] = std::min(1.0, ceiling / std::max(std::abs(w[i]), 1e-12));
+    const double fall = 1.0 / (kLimiterAttackSeconds * kSampleRate);
+    for (size_t i = gain.size(); i-- > 1;) gain[i - 1] = std::min(gain[i - 1], gain[i] + fall);
+    const double release = std::exp(-1.0 / (kLimiterReleaseSeconds * kSampleRate));
+    for (size_t i = 1; i < gain.size(); ++i) gain[i] = std::min(gain[i], 1 - (1 - gain[i - 1]) * release);
+    for (size_t i = 0; i < w.size(); ++i) w[i] *= gain[i];
+}
 }  // namespace
 
 std::vector<int> EffectNumbers() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21}; }
@@ -161,15 +197,9 @@ std::vector<int> EffectNumbers() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
 std::vector<int16_t> SynthesizeEffect(int number) {
     Wave w = Make(number);
     w.resize(w.size() + size_t(0.01 * kSampleRate), 0.0);
-    // Loudness: scale to a common RMS over the sounding part, then keep peaks below -1 dBFS.
-    double sum = 0;
-    size_t sounding = 0;
-    for (double v : w) if (std::abs(v) > 1e-4) { sum += v * v; ++sounding; }
-    double rms = sounding ? std::sqrt(sum / sounding) : 1;
-    double gain = 0.16 / std::max(rms, 1e-6);
-    double peak = 0;
-    for (double v : w) peak = std::max(peak, std::abs(v * gain));
-    if (peak > 0.89) gain *= 0.89 / peak;
+    const double gain = kEffectLevel / std::max(Level(w), 1e-6);
+    for (double& v : w) v *= gain;
+    Limit(w, kPeakCeiling);
     // Fades at both ends so the mixer never clicks.
     const size_t fadeIn = size_t(0.003 * kSampleRate), fadeOut = size_t(0.008 * kSampleRate);
     std::vector<int16_t> out(w.size());
@@ -177,7 +207,7 @@ std::vector<int16_t> SynthesizeEffect(int number) {
         double env = 1;
         if (i < fadeIn) env = double(i) / fadeIn;
         if (i + fadeOut > w.size()) env = std::min(env, double(w.size() - i) / fadeOut);
-        out[i] = int16_t(std::lround(std::clamp(w[i] * gain * env, -1.0, 1.0) * 32767));
+        out[i] = int16_t(std::lround(std::clamp(w[i] * env, -1.0, 1.0) * 32767));
     }
     return out;
 }
