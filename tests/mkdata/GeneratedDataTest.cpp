@@ -7,6 +7,7 @@ extern "C" {
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +247,32 @@ TEST(GeneratedSounds, EveryEffectIsShortCleanAndBalanced) {
     EXPECT_EQ(distinct.size(), numbers.size()) << "every effect sounds different";
     auto [lo, hi] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LT(*hi / *lo, 2.5) << "loudness is not balanced";
+}
+
+// What the mix asks of an effect: an attack loud enough to carry over the music, and peaks low
+// enough that the music under it still has room below full scale.
+TEST(GeneratedSounds, EveryEffectStartsLoudAndLeavesHeadroom) {
+    const double attackFloorDb = -13, peakCeilingDb = -2.4;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21}) {
+        std::string name = std::to_string(n) + ".wav";
+        SDL_AudioSpec audio;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV((kGame / name).string().c_str(), &audio, &buf, &len), nullptr) << name << SDL_GetError();
+        ASSERT_EQ(audio.format, AUDIO_S16LSB) << name;
+        ASSERT_EQ(audio.channels, 1) << name;
+        const int16_t* s = reinterpret_cast<const int16_t*>(buf);
+        const size_t count = len / 2, attack = std::min(count, size_t(audio.freq / 20));
+        double sum = 0;
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (i < attack) sum += double(s[i]) * s[i];
+            peak = std::max(peak, std::abs(int(s[i])));
+        }
+        SDL_FreeWAV(buf);
+        EXPECT_GE(20 * std::log10(std::sqrt(sum / attack) / 32768), attackFloorDb) << name << " starts too softly";
+        EXPECT_LE(20 * std::log10(peak / 32768.0), peakCeilingDb) << name << " leaves the music no room";
+    }
 }
 
 // Reads a type-1 MIDI file on its own: tracks, channels that play, length in seconds.
