@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -212,11 +211,12 @@ protected:
         watch = nullptr;
         Form1->MediaPlayer1.Close();
         Form1->WaveMix1.SetActivated(false);
-        std::ifstream in(recordingPath, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(recordingPath, std::ios::binary | std::ios::ate);
         Recording r;
-        r.samples.resize(bytes.size() / sizeof(int16_t));
-        std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * sizeof(int16_t));
+        if (!in) return r;
+        r.samples.resize(size_t(in.tellg()) / sizeof(int16_t));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(r.samples.data()), std::streamsize(r.samples.size() * sizeof(int16_t)));
         return r;
     }
 
