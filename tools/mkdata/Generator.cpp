@@ -275,7 +275,7 @@ void GenerateAll(const Options& options) {
         WritePng(pv / "best.png", Show(best));
         WriteMenuPreview(pv / "menu.png", menu, sprites, menuP);
         WriteTablePreview(pv / "table.png", best, menu, bestP);
-        for (int frame : {40, 150}) {
+        for (int frame : {40, 150, kIntroFrames - 1}) {
             Canvas intro(640, 480);
             PaintIntroFrame(intro.cr(), frame);
             WritePng(pv / ("intro" + std::to_string(frame) + ".png"), intro.Take());
