@@ -1,7 +1,8 @@
 // The controls of a form that the display does not own (the intro form): a panel, a push
 // button and a menu bar with drop-down menus, drawn by our layer into the window with SDL_ttf
-// text, worked with the mouse. Headless, nothing is drawn but the controls still measure their
-// captions and take mouse events, so tests can click them.
+// text, worked with the mouse (and Escape for an open menu). Headless, nothing reaches a window
+// but the controls still measure their captions and take mouse events, so tests can click them,
+// and headless::PaintWidgets draws them off-screen, so tests can look at them.
 //
 // A form with a menu has its client area below the menu bar: panels and buttons are placed in
 // client pixels; the menu bar and every mouse event are in window pixels.
