@@ -282,6 +282,26 @@ TEST(GeneratedPictures, LevelPicturesAreDarkEnoughForBricks) {
     }
 }
 
+// The HUD's column from x 591 to the right edge is a panel, not a seam: a lit edge at 591 stands
+// out from the picture on its left and from the shade on its right, in every level picture.
+TEST(GeneratedPictures, TheHudColumnIsAPanelWithALitEdge) {
+    for (int n = 1; n <= 13; ++n) {
+        SCOPED_TRACE("pictur" + std::to_string(n));
+        Sheet p("pictur" + std::to_string(n) + ".bmp");
+        ASSERT_NE(p.s, nullptr);
+        auto column = [&](int x) {
+            double sum = 0;
+            for (int y = 0; y < 480; ++y) sum += Luminance(p.Color(p.At(x, y)));
+            return sum / 480;
+        };
+        const double edge = column(591);
+        EXPECT_GT(edge, column(590) + 20) << "the edge is lit against the picture";
+        EXPECT_GT(edge, column(592) + 20) << "and against the panel";
+        EXPECT_LT(column(592), column(589)) << "the edge casts a shade";
+        EXPECT_LT(column(592), column(602)) << "which fades into the panel";
+    }
+}
+
 TEST(GeneratedSounds, EveryEffectIsShortCleanAndBalanced) {
     std::vector<int> numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21};
     std::vector<double> loudness;
