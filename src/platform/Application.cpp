@@ -233,6 +233,16 @@ bool TApplication::RouteToWidgets(TForm& form, const TMsg& msg) {
             widgetTookPress_ = false;
             return took;
         }
+        case MsgKind::KeyDown:
+            widgetTookKey_ = form.WidgetKey(msg.Key) ? msg.Key : 0;
+            return widgetTookKey_ != 0;
+        case MsgKind::Char: {
+            // Escape, Enter and Backspace also arrive as characters; a widget that took the key
+            // takes its character too.
+            bool took = widgetTookKey_ != 0 && static_cast<uint8_t>(msg.Char) == widgetTookKey_;
+            widgetTookKey_ = 0;
+            return took;
+        }
         default:
             return false;
     }

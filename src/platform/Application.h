@@ -73,6 +73,7 @@ private:
     std::deque<TMsg> queue_;
     std::vector<TForm*> shown_;    // forms in the order they were last shown
     bool widgetTookPress_ = false; // the Click after a press a widget took is the widget's
+    uint16_t widgetTookKey_ = 0;   // the key a widget took: its character is the widget's too
     bool lastTurnIdle_ = false;    // the last turn found the queue empty and called OnIdle
     std::vector<TForm*> forms_;
     std::vector<TTimer*> timers_;

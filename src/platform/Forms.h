@@ -62,6 +62,9 @@ public:
     virtual void PaintWidgets() {}
     // A mouse event on a form with widgets; returns true when a widget took it.
     virtual bool WidgetMouse(int /*x*/, int /*y*/, bool /*down*/, bool /*up*/) { return false; }
+    // A key-down (virtual-key code) on a form with widgets; returns true when a widget took it,
+    // and then neither the form's key handlers nor its key press see that key.
+    virtual bool WidgetKey(uint16_t /*key*/) { return false; }
 
 private:
     bool visible_ = false;

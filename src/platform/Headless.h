@@ -3,6 +3,7 @@
 // display is in exclusive mode, else form pixels.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Forms.h"
 
@@ -14,4 +15,7 @@ void Click();                                     // left press and release
 void KeyDown(uint16_t virtualKey);                // Backspace, Enter and Escape also type 8/13/27
 void TypeChar(char windows1251Char);
 void CloseWindow();                               // window manager close / Alt+F4
+// The form's controls as they would be drawn into a window of that size: 0xRRGGBB pixels, rows
+// top to bottom (what a video shows in its panel is not drawn). Empty if SDL cannot draw.
+std::vector<uint32_t> PaintWidgets(TForm& form, int width, int height);
 }  // namespace headless

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "platform/Canvas.h"
+#include "platform/Forms.h"
+#include "platform/Headless.h"
 #include "platform/WindowInternal.h"
 
 namespace {
-constexpr const char* ControlFontFamily = "MS Sans Serif";   // fontconfig finds its stand-in
-constexpr int ControlFontPoints = 8;
+constexpr const char* ControlFontFamily = "DejaVu Sans:bold";   // the face of the game's pictures
+constexpr int ControlFontPoints = 9;
 constexpr int ScreenDpi = 96;
 constexpr int FallbackCharWidth = 7;        // measuring without any font
 constexpr int FallbackTextHeight = 13;
@@ -21,6 +23,11 @@ constexpr int DropDownTextRight = 22;
 constexpr int DropDownItemHeight = 18;
 constexpr int DropDownBorder = 3;
 constexpr int DropDownMinWidth = 80;
+
+// Where the controls draw: the window's renderer, or an off-screen one while a test looks at
+// the controls headless.
+SDL_Renderer* offscreenRenderer = nullptr;
+SDL_Renderer* WidgetRenderer() { return offscreenRenderer ? offscreenRenderer : MainRenderer(); }
 
 int fontUsers = 0;
 TTF_Font* controlFont = nullptr;
@@ -81,10 +88,24 @@ int TextHeight() {
 
 void SetColour(SDL_Renderer* r, TColor c) { SDL_SetRenderDrawColor(r, ColorRed(c), ColorGreen(c), ColorBlue(c), 255); }
 
+TColor MixColour(TColor a, TColor b, double t) {
+    auto mix = [t](int x, int y) { return uint8_t(x + (y - x) * t + 0.5); };
+    return RGBColor(mix(ColorRed(a), ColorRed(b)), mix(ColorGreen(a), ColorGreen(b)), mix(ColorBlue(a), ColorBlue(b)));
+}
+
 void Fill(SDL_Renderer* r, const TRect& rect, TColor c) {
     SetColour(r, c);
     SDL_Rect box{rect.Left, rect.Top, rect.Width(), rect.Height()};
     SDL_RenderFillRect(r, &box);
+}
+
+// Row by row from `top` to `bottom`, as the pictures' plates are shaded.
+void Gradient(SDL_Renderer* r, const TRect& rect, TColor top, TColor bottom) {
+    int rows = rect.Height();
+    for (int i = 0; i < rows; ++i) {
+        SetColour(r, MixColour(top, bottom, rows > 1 ? double(i) / (rows - 1) : 0.0));
+        SDL_RenderDrawLine(r, rect.Left, rect.Top + i, rect.Right - 1, rect.Top + i);
+    }
 }
 
 // A frame one pixel wide: `topLeft` on the top and left edges, `bottomRight` on the others.
@@ -106,6 +127,15 @@ void DrawCaption(SDL_Renderer* r, int x, int y, const std::string& caption, TCol
     CaptionText c = ParseCaption(caption);
     if (!font || c.text.empty()) return;
     SDL_Color fg{ColorRed(colour), ColorGreen(colour), ColorBlue(colour), 255};
+    SDL_Surface* shadow = TTF_RenderUTF8_Blended(font, c.text.c_str(), SDL_Color{2, 3, 12, 255});
+    if (shadow) {   // a drop shadow lifts the ink off the plate, as on the menu's items
+        if (SDL_Texture* t = SDL_CreateTextureFromSurface(r, shadow)) {
+            SDL_Rect at{x + 1, y + 1, shadow->w, shadow->h};
+            SDL_RenderCopy(r, t, nullptr, &at);
+            SDL_DestroyTexture(t);
+        }
+        SDL_FreeSurface(shadow);
+    }
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, c.text.c_str(), fg);
     if (!surface) return;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(r, surface);
@@ -144,29 +174,33 @@ WidgetFontUser::~WidgetFontUser() {
 // ---- panel ----
 
 void TPanel::Paint(int originX, int originY) const {
-    SDL_Renderer* r = MainRenderer();
+    SDL_Renderer* r = WidgetRenderer();
     if (!r || !Visible) return;
     TRect box = Offset(BoundsRect(), originX, originY);
     Fill(r, box, Color);
-    Bevel(r, box, clBtnHighlight, clBtnShadow);
-    DrawCaptionCentred(r, box, Caption, clBlack);
+    Bevel(r, box, MixColour(Color, widgetlook::LitEdge, 0.35), widgetlook::DarkEdge);
+    DrawCaptionCentred(r, box, Caption, MixColour(Color, widgetlook::Ink, 0.5));
 }
 
 // ---- button ----
 
+// A glass plate like the menu's items: shaded from a lit top to a dark foot, its upper and left
+// edges catching the light. Pressed, the light comes from below and the caption sinks a pixel.
 void TButton::Paint(int originX, int originY) const {
-    SDL_Renderer* r = MainRenderer();
+    SDL_Renderer* r = WidgetRenderer();
     if (!r || !Visible) return;
+    using namespace widgetlook;
     TRect box = Offset(BoundsRect(), originX, originY);
-    Fill(r, box, clBtnFace);
     if (Down()) {
-        Bevel(r, box, clBlack, clBtnHighlight);
-        Bevel(r, Inset(box, 1), clBtnShadow, clBtnFace);
-        DrawCaptionCentred(r, Offset(box, 1, 1), Caption, clBlack);
+        Gradient(r, box, FaceBottom, Face);
+        Bevel(r, box, DarkEdge, LitEdge);
+        Bevel(r, Inset(box, 1), FaceBottom, MixColour(Face, LitEdge, 0.3));
+        DrawCaptionCentred(r, Offset(box, 1, 1), Caption, Ink);
     } else {
-        Bevel(r, box, clBtnHighlight, clBlack);
-        Bevel(r, Inset(box, 1), clBtnFace, clBtnShadow);
-        DrawCaptionCentred(r, box, Caption, clBlack);
+        Gradient(r, box, FaceTop, FaceBottom);
+        Bevel(r, box, LitEdge, DarkEdge);
+        Bevel(r, Inset(box, 1), MixColour(FaceTop, LitEdge, 0.4), FaceBottom);
+        DrawCaptionCentred(r, box, Caption, Ink);
     }
 }
 
@@ -272,27 +306,87 @@ bool TMainMenu::Mouse(int x, int y, bool down, bool up) {
     return true;
 }
 
+bool TMainMenu::Key(uint16_t virtualKey) {
+    if (open_ < 0 || virtualKey != VK::Escape) return false;
+    open_ = -1;
+    hot_ = -1;
+    return true;
+}
+
+namespace {
+// A tick in the room left of an item's caption, gold on a dark outline.
+void DrawCheckMark(SDL_Renderer* r, const TRect& line) {
+    int x = line.Left + 4, y = line.Top + line.Height() / 2;
+    const SDL_Point tick[3] = {{x, y}, {x + 3, y + 3}, {x + 9, y - 4}};
+    auto stroke = [&](int dx, int dy) {
+        SDL_Point p[3];
+        for (int i = 0; i < 3; ++i) p[i] = {tick[i].x + dx, tick[i].y + dy};
+        SDL_RenderDrawLines(r, p, 3);
+    };
+    SetColour(r, widgetlook::DarkEdge);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 2; ++dy) stroke(dx, dy);
+    SetColour(r, widgetlook::Check);
+    stroke(0, 0);
+    stroke(0, 1);
+}
+}  // namespace
+
 void TMainMenu::Paint(int formWidth) const {
-    SDL_Renderer* r = MainRenderer();
+    SDL_Renderer* r = WidgetRenderer();
     if (!r) return;
-    Fill(r, Rect(0, 0, formWidth, BarHeight), clBtnFace);
+    using namespace widgetlook;
+    TRect bar = Rect(0, 0, formWidth, BarHeight);
+    Gradient(r, bar, FaceTop, FaceBottom);
+    SetColour(r, MixColour(FaceTop, LitEdge, 0.5));   // its upper rim lit, its foot in shadow
+    SDL_RenderDrawLine(r, 0, 0, formWidth - 1, 0);
+    SetColour(r, DarkEdge);
+    SDL_RenderDrawLine(r, 0, BarHeight - 1, formWidth - 1, BarHeight - 1);
     for (int i = 0; i < int(items_.size()); ++i) {
         TRect box = BarItemRect(i);
-        if (i == open_) Bevel(r, box, clBtnShadow, clBtnHighlight);
+        if (i == open_) {
+            Gradient(r, Inset(box, 1), HotTop, HotBottom);
+            Bevel(r, box, LitEdge, DarkEdge);
+        }
         DrawCaption(r, box.Left + BarItemPadding, box.Top + (BarHeight - TextHeight()) / 2, items_[size_t(i)]->Caption,
-                    clBlack);
+                    Ink);
     }
     const TMenuItem* menu = OpenMenu();
     if (!menu) return;
     TRect box = DropDownRect();
-    Fill(r, box, clBtnFace);
-    Bevel(r, box, clBtnFace, clBlack);
-    Bevel(r, Inset(box, 1), clBtnHighlight, clBtnShadow);
+    Gradient(r, box, Face, FaceBottom);
+    Bevel(r, box, LitEdge, DarkEdge);
+    Bevel(r, Inset(box, 1), MixColour(Face, LitEdge, 0.25), FaceBottom);
     for (int i = 0; i < int(menu->Items().size()); ++i) {
         TRect line = DropDownItemRect(i);
-        bool hot = i == hot_;
-        if (hot) Fill(r, line, clHighlight);
-        DrawCaption(r, line.Left + DropDownTextLeft, line.Top + (line.Height() - TextHeight()) / 2,
-                    menu->Items()[size_t(i)]->Caption, hot ? clWhite : clBlack);
+        const TMenuItem& item = *menu->Items()[size_t(i)];
+        if (i == hot_) Gradient(r, line, HotTop, HotBottom);
+        if (item.Checked) DrawCheckMark(r, line);
+        DrawCaption(r, line.Left + DropDownTextLeft, line.Top + (line.Height() - TextHeight()) / 2, item.Caption,
+                    i == hot_ ? clWhite : Ink);
     }
+}
+
+// ---- headless ----
+
+std::vector<uint32_t> headless::PaintWidgets(TForm& form, int width, int height) {
+    std::vector<uint32_t> pixels;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (!target) return pixels;
+    offscreenRenderer = SDL_CreateSoftwareRenderer(target);
+    if (offscreenRenderer) {
+        SetColour(offscreenRenderer, form.Color);
+        SDL_RenderClear(offscreenRenderer);
+        form.PaintWidgets();
+        SDL_RenderPresent(offscreenRenderer);
+        SDL_DestroyRenderer(offscreenRenderer);
+        offscreenRenderer = nullptr;
+        pixels.resize(size_t(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch);
+            for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = row[x] & 0xffffff;
+        }
+    }
+    SDL_FreeSurface(target);
+    return pixels;
 }

@@ -1,11 +1,13 @@
 // The controls of a form that the display does not own (the intro form): a panel, a push
 // button and a menu bar with drop-down menus, drawn by our layer into the window with SDL_ttf
-// text, worked with the mouse. Headless, nothing is drawn but the controls still measure their
-// captions and take mouse events, so tests can click them.
+// text, worked with the mouse (and Escape for an open menu). Headless, nothing reaches a window
+// but the controls still measure their captions and take mouse events, so tests can click them,
+// and headless::PaintWidgets draws them off-screen, so tests can look at them.
 //
 // A form with a menu has its client area below the menu bar: panels and buttons are placed in
 // client pixels; the menu bar and every mouse event are in window pixels.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +15,19 @@
 
 #include "Types.h"
 
-// The desktop's classic colours for controls.
-constexpr TColor clBtnFace = RGBColor(192, 192, 192);
-constexpr TColor clBtnHighlight = RGBColor(255, 255, 255);
-constexpr TColor clBtnShadow = RGBColor(128, 128, 128);
-constexpr TColor clHighlight = RGBColor(0, 0, 128);
+// The controls wear the game's own colours: the night blues of its pictures, pale blue ink and a
+// lit edge on every plate, the gold of its pointer for the check mark.
+namespace widgetlook {
+constexpr TColor Face = RGBColor(0x14, 0x1c, 0x48);        // a plate's middle
+constexpr TColor FaceTop = RGBColor(0x30, 0x44, 0x90);     // its top, lit from above
+constexpr TColor FaceBottom = RGBColor(0x08, 0x0c, 0x24);  // its foot
+constexpr TColor LitEdge = RGBColor(0xa0, 0xb8, 0xff);     // the edge that catches the light
+constexpr TColor DarkEdge = RGBColor(0x02, 0x03, 0x0c);    // the edge in shadow
+constexpr TColor Ink = RGBColor(0xe4, 0xec, 0xff);         // captions
+constexpr TColor HotTop = RGBColor(0x50, 0x78, 0xe0);      // the item under the pointer
+constexpr TColor HotBottom = RGBColor(0x20, 0x30, 0x80);
+constexpr TColor Check = RGBColor(0xff, 0xd0, 0x40);       // the check mark
+}  // namespace widgetlook
 
 // Every control holds this: the controls' font stays open while any of them exists.
 class WidgetFontUser {
@@ -43,7 +53,7 @@ public:
 
 class TPanel : public TControl {
 public:
-    TColor Color = clBtnFace;
+    TColor Color = widgetlook::Face;
     // Draws the panel with its client area's corner at window pixel (originX, originY).
     void Paint(int originX, int originY) const;
 };
@@ -68,6 +78,7 @@ class TMenuItem {
 public:
     explicit TMenuItem(std::string caption) : Caption(std::move(caption)) {}
     std::string Caption;
+    bool Checked = false;   // drawn with a check mark before its caption
     std::function<void()> OnClick;
     TMenuItem* Add(const std::string& caption);
     const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
@@ -96,6 +107,9 @@ public:
     // menu open, the release on one of its items closes the menu and clicks the item, and a
     // press anywhere else closes it. Returns true when the menu took the event.
     bool Mouse(int x, int y, bool down, bool up);
+    // A key (virtual-key code) while a menu is open: Escape closes it. Returns true when the menu
+    // took the key; with no menu open it takes none.
+    bool Key(uint16_t virtualKey);
     const TMenuItem* OpenMenu() const { return open_ >= 0 ? items_[size_t(open_)].get() : nullptr; }
 
     // Geometry, in window pixels.

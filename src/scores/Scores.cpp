@@ -32,8 +32,8 @@ const TRect OkZone = Rect(270, 300, 400, 400);   // open bounds, tested against 
 constexpr int OkFontSize = 50;
 constexpr int OkFontSizeHovered = 45;
 
-const char* const CreditLine1 = "Brickfall — игра для Linux";
-const char* const CreditLine2 = "Музыка и графика: наш генератор";
+const char* const CreditLine1 = "Спасибо, что играли!";
+const char* const CreditLine2 = "Ещё одна игра — и рекорд ваш!";
 constexpr int CreditFontSize = 8;
 constexpr int CreditX = 290;
 constexpr int CreditY = 430;

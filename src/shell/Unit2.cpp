@@ -88,7 +88,10 @@ void TForm2::Timer1Timer() {
     if (IntroLoops == 1) Timer1.SetEnabled(false);
 }
 
-void TForm2::N655361Click() { ColorDepth = HighColorDepth; }
+void TForm2::N655361Click() {
+    ColorDepth = HighColorDepth;
+    N655361->Checked = true;   // the menu shows the choice made
+}
 
 void TForm2::Button1Click() {
     MediaPlayer1.Stop();
@@ -131,3 +134,6 @@ bool TForm2::WidgetMouse(int x, int y, bool down, bool up) {
     if (MainMenu1.Mouse(x, y, down, up)) return true;
     return Button1.Mouse(x, y - TMainMenu::BarHeight, down, up);
 }
+
+// Escape closes an open menu and does nothing else.
+bool TForm2::WidgetKey(uint16_t key) { return MainMenu1.Key(key); }

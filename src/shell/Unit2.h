@@ -30,6 +30,7 @@ public:
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
     bool WidgetMouse(int x, int y, bool down, bool up) override;
+    bool WidgetKey(uint16_t key) override;
 
 private:
     TRect PanelWindowRect() const;

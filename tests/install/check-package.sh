@@ -30,7 +30,7 @@ depends=$(field Depends)
 # Each a package name pattern: the libraries the program links and the files it reads by name.
 for wanted in 'libsdl2-2\.0-0' 'libsdl2-mixer-2\.0-0' 'libsdl2-ttf-2\.0-0' 'libfontconfig1' \
               'libavformat[0-9]+' 'libavcodec[0-9]+' 'libswscale[0-9]+' 'libavutil[0-9]+' \
-              'fonts-liberation2' 'timgm6mb-soundfont'; do
+              'fonts-liberation2' 'fonts-dejavu-core' 'timgm6mb-soundfont'; do
   grep -Eq "(^|, )$wanted( \(|,|$)" <<< "$depends" || fail "Depends lacks $wanted: $depends"
 done
 # Every dependency is a real package of this system (not a misspelt name).

@@ -52,7 +52,7 @@ std::vector<R> SpriteRects() {
         {"paddle 3", 300, 76, 155, 23, false}, {"paddle 4", 300, 43, 195, 23, false},
         {"ball", 97, 53, 8, 8, false}, {"ball 15", 320, 5, 15, 15, false}, {"ball 20", 351, 3, 20, 20, false},
         {"ball 22", 385, 5, 22, 22, false}, {"ghost ball", 532, 236, 16, 16, false}, {"fire ball", 555, 235, 18, 18, false},
-        {"barrier", 139, 365, 28, 15, true}, {"sticky mark", 4, 74, 31, 14, false}, {"gun", 253, 177, 21, 23, false},
+        {"barrier", 139, 365, 28, 15, false}, {"sticky mark", 4, 74, 31, 14, false}, {"gun", 253, 177, 21, 23, false},
         {"shot", 277, 192, 4, 25, false}, {"catch mark", 432, 237, 8, 9, false}, {"life", 560, 198, 40, 12, false},
         {"barrier-time bar", 439, 267, 13, 143, true}, {"ghost-time bar", 492, 290, 9, 143, true},
         {"music slider", 315, 9, 20, 5, false}, {"sound slider", 318, 9, 17, 5, false}, {"slider end", 24, 42, 37, 18, false},
@@ -99,6 +99,54 @@ TEST(GeneratedSprites, EveryFixedRectangleHoldsItsPicture) {
     EXPECT_EQ(sheet.At(104, 60), 0);
 }
 
+// A keyed sprite row by row: its first and last visible pixel, and key pixels between them.
+struct RowSpan {
+    int left = -1, right = -1, holes = 0;
+};
+std::vector<RowSpan> Outline(const Sheet& s, const R& r) {
+    std::vector<RowSpan> rows(size_t(r.h));
+    for (int y = 0; y < r.h; ++y) {
+        RowSpan& row = rows[size_t(y)];
+        for (int x = 0; x < r.w; ++x)
+            if (s.At(r.x + x, r.y + y) != 0) {
+                if (row.left < 0) row.left = x;
+                row.right = x;
+            }
+        for (int x = row.left; row.left >= 0 && x <= row.right; ++x) row.holes += s.At(r.x + x, r.y + y) == 0;
+    }
+    return rows;
+}
+
+// A lying capsule fills its box across its middle and rounds off at both ends: the rows narrow
+// from the middle outwards, evenly on both sides, with no gaps.
+TEST(GeneratedSprites, TheBarrierDropIsACapsuleLikeTheOtherDrops) {
+    Sheet sheet("super.bmp");
+    ASSERT_NE(sheet.s, nullptr) << SDL_GetError();
+    const R capsules[] = {{"barrier drop", 139, 365, 28, 15, false}, {"sticky drop", 42, 75, 25, 20, false},
+                          {"longer paddle drop", 254, 75, 42, 20, false}, {"slow balls drop", 522, 275, 25, 16, false}};
+    for (const R& r : capsules) {
+        SCOPED_TRACE(r.what);
+        std::vector<RowSpan> rows = Outline(sheet, r);
+        auto inset = [&](int y) { return rows[size_t(y)].left; };
+        const int mid = r.h / 2;
+        ASSERT_GE(inset(mid), 0);
+        EXPECT_LE(inset(mid), 1) << "the middle row reaches the left end";
+        EXPECT_GE(rows[size_t(mid)].right, r.w - 2) << "the middle row reaches the right end";
+        EXPECT_GE(inset(0) < 0 ? inset(1) : inset(0), r.h / 4) << "the top row is rounded off";
+        EXPECT_GE(inset(r.h - 1) < 0 ? inset(r.h - 2) : inset(r.h - 1), r.h / 4) << "the bottom row is rounded off";
+        EXPECT_GE(inset(1), 0) << "the capsule fills its box from the top";
+        EXPECT_GE(inset(r.h - 2), 0) << "and to the bottom";
+        for (int y = 0; y < r.h; ++y) {
+            const RowSpan& row = rows[size_t(y)];
+            if (row.left < 0) continue;
+            EXPECT_EQ(row.holes, 0) << "row " << y;
+            EXPECT_LE(std::abs(row.left - (r.w - 1 - row.right)), 1) << "row " << y << " is lopsided";
+            int towardsMiddle = y < mid ? y + 1 : y - 1;
+            if (y != mid) EXPECT_GE(row.left, inset(towardsMiddle)) << "row " << y << " is wider than the one nearer the middle";
+        }
+    }
+}
+
 TEST(GeneratedSprites, LevelBrickPicturesAreInsideTheSheetAndDrawn) {
     for (int n = 1; n <= 13; ++n) {
         std::vector<uint8_t> b = Bytes(kGame / ("level" + std::to_string(n)));
@@ -129,6 +177,27 @@ TEST(GeneratedMenu, FixedRectanglesHoldPictures) {
     EXPECT_EQ(menu.Visible(5, 514, 37, 50), menu.Visible(5, 515, 40, 50));
     for (int f = 0; f < 20; ++f)
         EXPECT_GT(menu.Visible((f % 5) * 120, 580 + (f / 5) * 120, 120, 120), 500) << "menu animation frame " << f;
+}
+
+double Luminance(SDL_Color c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+
+// The volume bars open over the menu background at x 550..589, y 100..410; closed, nothing
+// there may set those columns apart from the columns on either side.
+TEST(GeneratedMenu, NoDarkColumnWhereTheSlidersOpen) {
+    Sheet menu("kiros.bmp");
+    ASSERT_NE(menu.s, nullptr) << SDL_GetError();
+    auto column = [&](int x) {
+        double sum = 0;
+        for (int y = 100; y <= 410; ++y) sum += Luminance(menu.Color(menu.At(x, y)));
+        return sum / 311;
+    };
+    std::vector<double> beside;
+    for (int x = 500; x < 546; ++x) beside.push_back(column(x));
+    for (int x = 594; x < 640; ++x) beside.push_back(column(x));
+    std::sort(beside.begin(), beside.end());
+    const double median = beside[beside.size() / 2];
+    ASSERT_GT(median, 5.0) << "the background there is not black";
+    for (int x = 546; x < 594; ++x) EXPECT_GT(column(x), 0.88 * median) << "column " << x << " is darker than its neighbours";
 }
 
 std::vector<SDL_Color> PaletteOf(const std::string& name) {
@@ -210,6 +279,26 @@ TEST(GeneratedPictures, LevelPicturesAreDarkEnoughForBricks) {
         double mean = sum / (320 * 240);
         EXPECT_LT(mean, 110) << "pictur" << n << " is too bright to play on";
         EXPECT_GT(mean, 8) << "pictur" << n << " is nearly black";
+    }
+}
+
+// The HUD's column from x 591 to the right edge is a panel, not a seam: a lit edge at 591 stands
+// out from the picture on its left and from the shade on its right, in every level picture.
+TEST(GeneratedPictures, TheHudColumnIsAPanelWithALitEdge) {
+    for (int n = 1; n <= 13; ++n) {
+        SCOPED_TRACE("pictur" + std::to_string(n));
+        Sheet p("pictur" + std::to_string(n) + ".bmp");
+        ASSERT_NE(p.s, nullptr);
+        auto column = [&](int x) {
+            double sum = 0;
+            for (int y = 0; y < 480; ++y) sum += Luminance(p.Color(p.At(x, y)));
+            return sum / 480;
+        };
+        const double edge = column(591);
+        EXPECT_GT(edge, column(590) + 20) << "the edge is lit against the picture";
+        EXPECT_GT(edge, column(592) + 20) << "and against the panel";
+        EXPECT_LT(column(592), column(589)) << "the edge casts a shade";
+        EXPECT_LT(column(592), column(602)) << "which fades into the panel";
     }
 }
 
@@ -401,6 +490,85 @@ TEST(GeneratedVideo, IntroDecodesWithFfmpeg) {
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
+}
+
+// Every frame of the intro film as its luma plane (640 x 480), decoded by FFmpeg.
+struct DecodedFilm {
+    std::vector<std::vector<uint8_t>> luma;
+    double fps = 0;
+};
+DecodedFilm DecodeFilmLuma(const fs::path& path) {
+    DecodedFilm film;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.string().c_str(), nullptr, nullptr) != 0) return film;
+    avformat_find_stream_info(fmt, nullptr);
+    int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream >= 0) {
+        film.fps = av_q2d(fmt->streams[stream]->avg_frame_rate);
+        const AVCodec* codec = avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id);
+        AVCodecContext* dec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(dec, fmt->streams[stream]->codecpar);
+        if (codec && avcodec_open2(dec, codec, nullptr) == 0) {
+            AVPacket* pkt = av_packet_alloc();
+            AVFrame* frame = av_frame_alloc();
+            auto receive = [&] {
+                while (avcodec_receive_frame(dec, frame) == 0) {
+                    std::vector<uint8_t> y(size_t(frame->width) * frame->height);
+                    for (int row = 0; row < frame->height; ++row)
+                        std::memcpy(&y[size_t(row) * frame->width], frame->data[0] + row * frame->linesize[0], size_t(frame->width));
+                    film.luma.push_back(std::move(y));
+                }
+            };
+            while (av_read_frame(fmt, pkt) >= 0) {
+                if (pkt->stream_index == stream) {
+                    avcodec_send_packet(dec, pkt);
+                    receive();
+                }
+                av_packet_unref(pkt);
+            }
+            avcodec_send_packet(dec, nullptr);
+            receive();
+            av_frame_free(&frame);
+            av_packet_free(&pkt);
+        }
+        avcodec_free_context(&dec);
+    }
+    avformat_close_input(&fmt);
+    return film;
+}
+
+// The film stops on its last frame and stays there while the player chooses: its last second
+// is the finished title card (the lit title, the subtitle, the wall of bricks), never a fade.
+TEST(GeneratedVideo, TheIntroEndsOnTheLitTitleCard) {
+    DecodedFilm film = DecodeFilmLuma(kGame / "Avi1.avi");
+    ASSERT_GT(film.fps, 0);
+    const size_t lastSecond = size_t(std::lround(film.fps));
+    ASSERT_GT(film.luma.size(), 2 * lastSecond);
+    auto brightness = [](const std::vector<uint8_t>& y, int top, int bottom) {   // 0..1 of video black..white
+        double sum = 0;
+        for (int row = top; row < bottom; ++row)
+            for (int x = 0; x < 640; ++x) sum += y[size_t(row) * 640 + x];
+        return (sum / ((bottom - top) * 640.0) - 16) / 219;
+    };
+    auto litPixels = [](const std::vector<uint8_t>& y, int top, int bottom) {
+        int n = 0;
+        for (int row = top; row < bottom; ++row)
+            for (int x = 0; x < 640; ++x) n += y[size_t(row) * 640 + x] > 150;
+        return n;
+    };
+    const std::vector<uint8_t>& last = film.luma.back();
+    for (size_t i = film.luma.size() - lastSecond; i < film.luma.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const std::vector<uint8_t>& y = film.luma[i];
+        EXPECT_GT(brightness(y, 0, 480), 0.12) << "the whole picture";
+        EXPECT_GT(litPixels(y, 140, 240), 8000) << "the title's letters";
+        EXPECT_GT(litPixels(y, 262, 300), 800) << "the subtitle";
+        EXPECT_GT(litPixels(y, 320, 370), 1500) << "the bricks under it";
+        // it holds still: the picture moves no more than a few drifting stars
+        long moved = 0;
+        for (size_t p = 0; p < y.size(); ++p) moved += std::abs(int(y[p]) - int(last[p])) > 40;
+        EXPECT_LT(moved, 3000);
+    }
 }
 
 TEST(GeneratedLevels, ListAndFilesAgree) {

@@ -1,8 +1,11 @@
 // The table screen: where a new score lands, the name entry, and the table as drawn on
 // StatsSurface.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ScoresTesting.h"
+#include "platform/Display.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -286,5 +289,58 @@ TEST_F(TableTest, CanvasIsGivenBackWhenDrawingFails) {
     EXPECT_FALSE(form->StatsSurface->DCOut());
     EXPECT_GT(CountPixels(form, Rect(285, 425, 640, 480), 255, 255, 0), 0);
 }
+
+// The two credit lines are drawn yellow, then blue twice a pixel lower and further right, so
+// what the player reads is the blue: on the real table picture every blue pixel of them must
+// stand out from the ground beneath it as well as dark text on a light page does (a contrast
+// ratio of at least 4.5 to 1), in either colour mode.
+double RelativeLuminance(uint32_t rgb) {
+    auto linear = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(int(rgb >> 16 & 255)) + 0.7152 * linear(int(rgb >> 8 & 255)) + 0.0722 * linear(int(rgb & 255));
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+    double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class CreditLinesTest : public GameFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CreditLinesTest, TheCreditLinesStandOutFromTheTablePicture) {
+    UseGeneratedData();
+    TForm1* form = ShowGame(GetParam());
+    Frames(1);
+    Score = 0;
+    form->HighScores();
+    Frames(12);   // the reveal is over
+    ASSERT_EQ(ScreenMode, ScreenTable);
+    std::vector<uint32_t> screen(640 * 480), ground(640 * 480);
+    ConvertToXrgb(*form->PrimarySurface, form->DirectDraw->PrimaryPalette(), screen.data(), 640);
+    ConvertToXrgb(*form->ScoreSurface, form->DirectDraw->PrimaryPalette(), ground.data(), 640);
+    const uint32_t blue = 0x0000ff, yellow = 0xffff00;
+    for (int line : {430, 450}) {
+        SCOPED_TRACE("line at y " + std::to_string(line));
+        int bluePixels = 0, yellowPixels = 0, poor = 0;
+        double worst = 100;
+        for (int y = line; y < line + 18; ++y)
+            for (int x = 286; x < 640; ++x) {
+                uint32_t shown = screen[size_t(y) * 640 + x];
+                yellowPixels += shown == yellow;
+                if (shown != blue) continue;
+                ++bluePixels;
+                double c = Contrast(blue, ground[size_t(y) * 640 + x]);
+                worst = std::min(worst, c);
+                poor += c < 4.5;
+            }
+        EXPECT_GT(bluePixels, 150) << "the line is drawn";
+        EXPECT_GT(yellowPixels, 30) << "with its yellow edge";
+        EXPECT_EQ(poor, 0) << "blue pixels on too dark a ground; the worst contrast is " << worst;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CreditLinesTest, ::testing::Values(8, 16));
 
 }  // namespace

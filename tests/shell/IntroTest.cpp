@@ -1,6 +1,8 @@
 // The intro form, driven headless through the application's loop and its mouse input.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,162 @@ TEST_F(IntroTest, APressThatLeavesTheButtonDoesNotClickIt) {
     EXPECT_FALSE(Form2->Button1.Down());
     EXPECT_TRUE(Form2->Visible());
     EXPECT_FALSE(Form1->Visible());
+}
+
+// ---- the controls as drawn: real pixels of the headless off-screen drawing ----
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;   // 0xRRGGBB
+    uint32_t At(int x, int y) const { return px[size_t(y) * w + x]; }
+    // Pixels inside `r` within `tolerance` of `colour` on every channel.
+    int Count(const TRect& r, TColor colour, int tolerance = 24) const {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                uint32_t p = At(x, y);
+                n += std::abs(int(p >> 16 & 255) - ColorRed(colour)) <= tolerance &&
+                     std::abs(int(p >> 8 & 255) - ColorGreen(colour)) <= tolerance &&
+                     std::abs(int(p & 255) - ColorBlue(colour)) <= tolerance;
+            }
+        return n;
+    }
+};
+
+Picture PaintIntro() {
+    Picture p{Form2->Width, Form2->Height, headless::PaintWidgets(*Form2, Form2->Width, Form2->Height)};
+    EXPECT_EQ(p.px.size(), size_t(p.w) * p.h) << "the controls could not be drawn off-screen";
+    return p;
+}
+
+// The room left of an item's caption, where its check mark goes.
+TRect CheckArea(const TRect& item) { return Rect(item.Left, item.Top, item.Left + 16, item.Bottom); }
+
+TEST_F(IntroTest, TheChosenColourItemShowsACheckMark) {
+    WriteIntroData(30);
+    StartProgram();
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    Picture before = PaintIntro();
+    ASSERT_FALSE(before.px.empty());
+    TRect item = Form2->MainMenu1.DropDownItemRect(0);
+    EXPECT_EQ(before.Count(CheckArea(item), widgetlook::Check), 0) << "nothing chosen yet";
+    EXPECT_FALSE(Form2->N655361->Checked);
+
+    ClickIn(item);
+    EXPECT_TRUE(Form2->N655361->Checked);
+    EXPECT_EQ(Form2->MainMenu1.OpenMenu(), nullptr);
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    Picture after = PaintIntro();
+    ASSERT_FALSE(after.px.empty());
+    EXPECT_GT(after.Count(CheckArea(item), widgetlook::Check), 12) << "the mark beside the chosen item";
+    EXPECT_EQ(after.Count(Rect(0, item.Bottom, Form2->Width, Form2->Height), widgetlook::Check), 0)
+        << "and nowhere else";
+    EXPECT_EQ(ColorDepth, 16);
+}
+
+enum class Closing { Escape, PressBelow, PressOnButton };
+struct CloseWay {
+    const char* what;
+    Closing how;
+};
+
+class ClosingTheMenuTest : public IntroTest, public ::testing::WithParamInterface<CloseWay> {};
+
+// Escape, or a press beside the menu (on the button, too), closes the open menu; nothing is
+// chosen, no key reaches the form, the button is not pressed, the intro stays.
+TEST_P(ClosingTheMenuTest, TheMenuClosesAndNothingElseHappens) {
+    WriteIntroData(30);
+    StartProgram();
+    std::vector<int> keysSeen;
+    Form2->OnKeyDown = [&](uint16_t& key, TShiftState) { keysSeen.push_back(key); };
+    Form2->OnKeyPress = [&](char& key) { keysSeen.push_back(key); };
+    Picture closed = PaintIntro();
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    ASSERT_NE(Form2->MainMenu1.OpenMenu(), nullptr);
+    TRect dropDown = Form2->MainMenu1.DropDownRect();
+    Picture open = PaintIntro();
+    ASSERT_FALSE(open.px.empty());
+    int changed = 0;
+    for (int y = dropDown.Top; y < dropDown.Bottom; ++y)
+        for (int x = dropDown.Left; x < dropDown.Right; ++x) changed += open.At(x, y) != closed.At(x, y);
+    ASSERT_GT(changed, dropDown.Width() * dropDown.Height() / 2) << "the drop-down is drawn";
+
+    TRect b = Form2->Button1.BoundsRect();
+    switch (GetParam().how) {
+        case Closing::Escape: headless::KeyDown(VK::Escape); break;
+        case Closing::PressBelow: ClickAt(320, 300); break;
+        case Closing::PressOnButton: ClickAt(b.Left + b.Width() / 2, b.Top + TMainMenu::BarHeight + b.Height() / 2); break;
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(Form2->MainMenu1.OpenMenu(), nullptr);
+    Picture after = PaintIntro();
+    ASSERT_FALSE(after.px.empty());
+    EXPECT_EQ(after.px, closed.px) << "the screen is as before the menu opened";
+    EXPECT_TRUE(keysSeen.empty());
+    EXPECT_EQ(ColorDepth, 8);
+    EXPECT_FALSE(Form2->N655361->Checked);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form1->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingTheMenuTest,
+    ::testing::Values(CloseWay{"Escape", Closing::Escape}, CloseWay{"press below the menu", Closing::PressBelow},
+                      CloseWay{"press on the button", Closing::PressOnButton}),
+    [](const ::testing::TestParamInfo<CloseWay>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
+
+// With no menu open, Escape is the form's like any other key.
+TEST_F(IntroTest, EscapeWithNoMenuOpenIsTheFormsKey) {
+    WriteIntroData(30);
+    StartProgram();
+    std::vector<int> keysSeen;
+    Form2->OnKeyDown = [&](uint16_t& key, TShiftState) { keysSeen.push_back(key); };
+    Form2->OnKeyPress = [&](char& key) { keysSeen.push_back(key); };
+    headless::KeyDown(VK::Escape);
+    Application->ProcessMessages();
+    EXPECT_EQ(keysSeen, (std::vector<int>{VK::Escape, 27}));
+    EXPECT_TRUE(Form2->Visible());
+}
+
+// The bar, its open menu and the button are the game's night blue with pale ink, not the
+// desktop's grey; the button's upper edge catches the light.
+TEST_F(IntroTest, TheControlsWearTheGamesColours) {
+    WriteIntroData(30);
+    StartProgram();
+    ClickIn(Form2->MainMenu1.BarItemRect(0));
+    Picture p = PaintIntro();
+    ASSERT_FALSE(p.px.empty());
+    auto blueDark = [&](int x, int y) {
+        uint32_t c = p.At(x, y);
+        int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+        return b > r + 20 && b > g + 10 && r + g + b < 3 * 140;
+    };
+    TRect b = Form2->Button1.BoundsRect();
+    b = Rect(b.Left, b.Top + TMainMenu::BarHeight, b.Right, b.Bottom + TMainMenu::BarHeight);
+    TRect dropDown = Form2->MainMenu1.DropDownRect();
+    const struct { const char* what; TRect area; } parts[] = {
+        {"menu bar", Rect(Form2->MainMenu1.BarItemRect(0).Right, 1, Form2->Width, TMainMenu::BarHeight - 1)},
+        {"drop-down", Rect(dropDown.Left + 2, dropDown.Top + 2, dropDown.Right - 2, dropDown.Bottom - 2)},
+        {"button", Rect(b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2)},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        int blue = 0, all = 0;
+        for (int y = part.area.Top; y < part.area.Bottom; ++y)
+            for (int x = part.area.Left; x < part.area.Right; ++x) blue += blueDark(x, y), ++all;
+        EXPECT_GT(blue, all * 6 / 10) << "mostly night blue";
+    }
+    EXPECT_GT(p.Count(Rect(b.Left, b.Top, b.Right, b.Bottom), widgetlook::Ink, 40), 20) << "the button's caption";
+    EXPECT_GT(p.Count(Form2->MainMenu1.BarItemRect(0), widgetlook::Ink, 40), 10) << "the bar item's caption";
+    EXPECT_GT(p.Count(Form2->MainMenu1.DropDownItemRect(0), widgetlook::Ink, 40), 20) << "the item's caption";
+    EXPECT_EQ(p.Count(Rect(b.Left + 2, b.Top, b.Right - 2, b.Top + 1), widgetlook::LitEdge, 0), b.Width() - 4)
+        << "the lit upper edge";
+    EXPECT_EQ(p.Count(Rect(b.Left + 2, b.Bottom - 1, b.Right - 2, b.Bottom), widgetlook::LitEdge, 60), 0);
 }
 
 TEST_F(IntroTest, AVideoShorterThan100FramesIsNeverRestarted) {

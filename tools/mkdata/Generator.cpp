@@ -163,6 +163,7 @@ void WriteLevelPreview(const fs::path& path, const Level& level, const Indexed& 
     Blit(screen, sprites, kShot, 284, 395, true);
     Blit(screen, sprites, kDrops[4], 420, 400, true);
     Blit(screen, sprites, kDrops[18], 120, 385, true);
+    Blit(screen, sprites, kDrops[8], 520, 330, true);
     for (int i = 0; i < 3; ++i) Blit(screen, sprites, kLife, 600, 60 + 20 * i, true);
     int T = 40, G = 25;
     Blit(screen, sprites, {439, 411 - 2 * T, 13, 2 * T - 1}, 626, 430 - 2 * T, false);
@@ -275,7 +276,7 @@ void GenerateAll(const Options& options) {
         WritePng(pv / "best.png", Show(best));
         WriteMenuPreview(pv / "menu.png", menu, sprites, menuP);
         WriteTablePreview(pv / "table.png", best, menu, bestP);
-        for (int frame : {40, 150}) {
+        for (int frame : {40, 150, kIntroFrames - 1}) {
             Canvas intro(640, 480);
             PaintIntroFrame(intro.cr(), frame);
             WritePng(pv / ("intro" + std::to_string(frame) + ".png"), intro.Take());

@@ -27,6 +27,18 @@ double EaseBounce(double t) {   // 0..1, lands with two small bounces
     return 1 - 0.03 * std::max(0.0, 1 - u * u);
 }
 
+// The wall of the title card: two rows, centred under the subtitle.
+struct WallBrick {
+    const char* style;
+    double dx, y;
+};
+constexpr WallBrick kTitleWall[] = {
+    {"red", -68, 346}, {"orange", -34, 346}, {"yellow", 0, 346}, {"green", 34, 346}, {"cyan", 68, 346},
+    {"blue", -51, 328}, {"purple", -17, 328}, {"pink", 17, 328}, {"gold", 51, 328},
+};
+constexpr double kSettleFrom = 6.2;   // seconds
+constexpr double kSettledAt = 7.0;    // the last second of the film holds still from here
+
 }  // namespace
 
 void PaintIntroFrame(cairo_t* cr, int frame) {
@@ -81,22 +93,39 @@ void PaintIntroFrame(cairo_t* cr, int frame) {
     }
     // a row of bricks, a paddle and a ball that knocks them out one by one
     const char* colours[] = {"red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink"};
-    double px = 320 + 180 * std::sin(t * 1.3);
     for (int i = 0; i < 16; ++i) {
         double bx = 48 + i * 34;
         double gone = 1.2 + i * 0.38;
         if (t > gone) continue;
         PaintBrick(cr, colours[i % 8], bx, 340, 32, 16, 0, 1);
     }
+    // Towards the end the picture settles into the title card it stops on: a small wall of
+    // bricks builds up under the subtitle, the paddle glides to the middle, the ball comes to
+    // rest on it.
+    for (size_t i = 0; i < std::size(kTitleWall); ++i) {
+        const WallBrick& b = kTitleWall[i];
+        double k = std::clamp((t - kSettleFrom - 0.08 * double(i)) / 0.35, 0.0, 1.0);
+        if (k <= 0) continue;
+        double drop = 24 * (1 - EaseBounce(k));
+        cairo_push_group(cr);
+        PaintBrick(cr, b.style, 320 + b.dx - 17, b.y - drop, 34, 16, 0, 1);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, std::min(1.0, 2 * k));
+    }
+    double settle = std::clamp((t - kSettleFrom) / (kSettledAt - kSettleFrom), 0.0, 1.0);
+    settle = settle * settle * (3 - 2 * settle);
+    double px = 320 + 180 * std::sin(t * 1.3) * (1 - settle);
     PaintPaddle(cr, px - 40, 430, 80, 23);
     double phase = std::fmod(t * 1.6, 1.0);
     double bx = 320 + 250 * std::sin(t * 0.9), by = 425 - 300 * 4 * phase * (1 - phase) * 0.28 - 30;
+    bx += (px - bx) * settle;
+    by += (430 - 6 - by) * settle;
     cairo_arc(cr, bx, by, 6, 0, 2 * M_PI);
     SetColor(cr, Hex(0x0c0c14));
     cairo_fill(cr);
     Sphere(cr, bx, by, 5, Hex(0xf0f4ff), Hex(0x6070a0));
-    // fade in from black, and out at the very end
-    double dark = std::max(std::clamp(1 - t / 0.6, 0.0, 1.0), std::clamp((t - 7.5) / 0.5, 0.0, 1.0));
+    // fade in from black; the end stays lit, it is what the player waits on
+    double dark = std::clamp(1 - t / 0.6, 0.0, 1.0);
     if (dark > 0) {
         cairo_rectangle(cr, 0, 0, 640, 480);
         SetColor(cr, {0, 0, 0, dark});

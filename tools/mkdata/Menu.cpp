@@ -80,15 +80,6 @@ void SettingsSwitch(cairo_t* cr) {
     OutlinedText(cr, f, "♪", cx, cy, Hex(0xffe080), Hex(0xf0a020), kInk, 0);
 }
 
-// Faint grooves where the two volume bars appear.
-void SliderGrooves(cairo_t* cr) {
-    for (auto [x, w] : {std::pair{550.0, 17.0}, {570.0, 20.0}}) {
-        RoundRectPath(cr, x - 1, 98, w + 2, 314, 3);
-        SetColor(cr, Hex(0x000000, 0.25));
-        cairo_fill(cr);
-    }
-}
-
 void Pointer(cairo_t* cr) {
     const double x = menu::kTablePointer.x, y = menu::kTablePointer.y;   // the tip
     cairo_move_to(cr, x + 0.5, y + 0.5);
@@ -132,6 +123,20 @@ void OrbFrame(cairo_t* cr, double x, double y, int frame, int frames) {
     for (const Orbit& o : orbits) satellite(o, true);
 }
 
+// A pale plate under the table's two credit lines (from (290, 430), drawn in blue over a yellow
+// edge): dark blue text only reads on a light ground. Wide enough for either language's lines.
+void CreditPlate(cairo_t* cr) {
+    const double x = 282, y = 425, w = 232, h = 44;
+    RoundRectPath(cr, x + 2, y + 3, w, h, 7);   // its shadow
+    SetColor(cr, Hex(0x000000, 0.45));
+    cairo_fill(cr);
+    RoundRectPath(cr, x, y, w, h, 7);
+    FillVGradient(cr, y, y + h, {{0, Hex(0xeef2fa)}, {1, Hex(0xc8d2ea)}});
+    SetColor(cr, kInk);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 Picture PaintMenuSheet() {
@@ -149,7 +154,6 @@ Picture PaintMenuSheet() {
     }
     BackdropBricks(cr, rng);
     Title(cr);
-    SliderGrooves(cr);
     SettingsSwitch(cr);
     Items(cr);
     Picture bg = canvas.Take();
@@ -214,10 +218,7 @@ Picture PaintScoreBackground() {
     SetColor(cr, kInk);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // room for the credits at (290, 430)
-    RoundRectPath(cr, 280, 424, 350, 44, 8);
-    SetColor(cr, Hex(0x000000, 0.3));
-    cairo_fill(cr);
+    CreditPlate(cr);
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
         cairo_translate(cr, 70 + i * 60, 360 + (i % 2) * 40);

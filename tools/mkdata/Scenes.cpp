@@ -392,9 +392,26 @@ void Subdue(Picture& p) {
         for (int x = 0; x < p.w; ++x) {
             Rgba& c = p.at(x, y);
             double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-            double k = x > 590 ? 0.42 : 0.6;   // the HUD column on the right is darker still
-            auto f = [&](double v) { return uint8_t(std::clamp(6 + k * (lum + 0.75 * (v - lum)), 0.0, 255.0)); };
+            auto f = [&](double v) { return uint8_t(std::clamp(6 + 0.6 * (lum + 0.75 * (v - lum)), 0.0, 255.0)); };
             c = {f(c.r), f(c.g), f(c.b), 255};
+        }
+}
+
+// The HUD's column on the right (lives, time bars) as a panel of smoked glass: darker and a
+// little blue, with a lit edge and the shade that edge casts inwards.
+constexpr int kPanelLeft = 591;
+void HudPanel(Picture& p) {
+    const Col glass = Hex(0x0c1230), edge = Hex(0x9cb0e0);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = kPanelLeft; x < p.w; ++x) {
+            Rgba& px = p.at(x, y);
+            Col c{px.r / 255.0, px.g / 255.0, px.b / 255.0};
+            c = Mix(Darker(c, 0.3), glass, 0.35);
+            if (x == kPanelLeft) c = Mix(c, edge, 0.6);
+            else if (x == kPanelLeft + 1) c = Darker(c, 0.55);
+            else c = Darker(c, 0.3 * std::max(0.0, 1 - (x - kPanelLeft - 2) / 8.0));
+            auto v = [](double d) { return uint8_t(std::clamp(d * 255.0 + 0.5, 0.0, 255.0)); };
+            px = {v(c.r), v(c.g), v(c.b), 255};
         }
 }
 
@@ -407,6 +424,7 @@ Picture PaintLevelPicture(int number) {
     scenes[(number - 1) % kLevelPictures](canvas.cr());
     Picture p = canvas.Take();
     Subdue(p);
+    HudPanel(p);
     return p;
 }
 

@@ -400,22 +400,28 @@ void PaintDrops(cairo_t* cr) {
         Capsule(cr, r, Hex(0x7030c0));
         for (double bx : {r.x + 10.0, r.x + 19.0}) PaintShot(cr, Rect{int(bx), r.y + 4, 4, 17});
     }
-    // 8: the barrier segment, opaque
-    {
+    {  // 8: floor barrier, on an orange capsule the sign of a floor that sends the ball back up.
+       // The same picture, blitted opaque side by side, is the barrier row: a chain of capsules.
         const Rect& r = kBarrier;
-        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-        SetColor(cr, Hex(0x101828));
-        cairo_fill(cr);
-        cairo_rectangle(cr, r.x, r.y + 3, r.w, r.h - 6);
-        FillVGradient(cr, r.y + 3, r.y + r.h - 3, {{0, Hex(0xb0ffff)}, {0.5, Hex(0x20a0e0)}, {1, Hex(0x0c3870)}});
-        cairo_new_path(cr);
-        cairo_rectangle(cr, r.x, r.y + 1, r.w, 1);
-        cairo_rectangle(cr, r.x, r.y + r.h - 2, r.w, 1);
-        SetColor(cr, Hex(0x6878a0));
-        cairo_fill(cr);
-        cairo_rectangle(cr, r.x + 12, r.y + 3, 3, r.h - 6);
-        SetColor(cr, Hex(0x182848));
-        cairo_fill(cr);
+        Capsule(cr, r, Hex(0xe07818));
+        const double cx = r.x + r.w / 2.0, floorY = r.y + 11;
+        cairo_move_to(cr, r.x + 7, floorY);   // the floor
+        cairo_line_to(cr, r.x + r.w - 7, floorY);
+        cairo_move_to(cr, cx, floorY - 2);    // the way back up
+        cairo_line_to(cr, cx, r.y + 4.5);
+        cairo_move_to(cr, cx - 3.5, r.y + 7.5);
+        cairo_line_to(cr, cx, r.y + 4);
+        cairo_line_to(cr, cx + 3.5, r.y + 7.5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 3.4);
+        SetColor(cr, kOutline);
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, 1.7);
+        SetColor(cr, Hex(0xffffff));
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     }
     // 9..11: the big balls themselves
     {
@@ -780,7 +786,7 @@ Picture PaintSpriteSheet() {
                            art.cols * art.rows);
 
     Picture p = canvas.Take(110);
-    // The barrier and the time bars are drawn opaque: every pixel of them is a colour.
+    // The time bars are drawn opaque: every pixel of them is a colour.
     LiftDarkPixels(p, 14);
     return p;
 }
