@@ -69,6 +69,7 @@ public:
     explicit TMenuItem(std::string caption) : Caption(std::move(caption)) {}
     std::string Caption;
     std::function<void()> OnClick;
+    bool Checked = false;
     TMenuItem* Add(const std::string& caption);
     const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
     void Click() const {
