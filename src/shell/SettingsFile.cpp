@@ -315,6 +315,8 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
         return out;
     }
     if (insertAt == std::string::npos && wantSection.empty()) insertAt = firstHeader;
+    // Nothing goes before a byte-order mark: the line after it would lose its meaning.
+    if (insertAt == 0 && text.starts_with("\xEF\xBB\xBF")) insertAt = 3;
     if (insertAt != std::string::npos) {
         // The line before the insertion point may be the text's last, without its newline.
         std::string piece = newLine + "\n";

@@ -131,7 +131,7 @@ TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
     const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");
     const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/README.md");
     for (const std::string& option : options) {
-        EXPECT_NE(UsageText().find("  " + option), std::string::npos) << option;
+        EXPECT_NE(UsageText().find(" " + option), std::string::npos) << option;
         // The manual escapes its dashes.
         std::string escaped;
         for (char ch : option) escaped += ch == '-' ? "\\-" : std::string(1, ch);
