@@ -45,6 +45,8 @@ exact_pixels() {   # exact_pixels SHOT
 # The two sliders' column, the bars and their end pieces.
 slider_crop() { convert "$work/$1.png" -crop 60x330+545+88 +repage "$work/$1-sliders.png"; }
 
+(cd "$work/game" && find . | sort) > "$work/game-files-before"
+
 # ---- the first run: choices made ----
 start_game run1
 [ ! -e "$settings" ] || fail "a settings file exists before any choice"
@@ -92,4 +94,11 @@ exact=$(exact_pixels menu3)
 [ "$exact" -gt 100000 ] || fail "--colors=256 did not give 256 colours ($exact of 120000 pixels exact)"
 quit_from_menu "$work/run3.log"
 cmp -s "$settings" "$work/settings-after-run1" || fail "--colors=256 was saved"
+# The settings file is the only new file (these runs leave the table alone, so no "Records").
+(cd "$work/game" && find . | sort) > "$work/game-files-after"
+[ -z "$(comm -13 "$work/game-files-before" "$work/game-files-after")" ] ||
+  fail "the game folder gained more than Records: $(comm -13 "$work/game-files-before" "$work/game-files-after")"
+[ "$(cd "$XDG_CONFIG_HOME" && find . -type f)" = "./brickfall/brickfall.ini" ] ||
+  fail "the settings folder holds more than the settings file: $(cd "$XDG_CONFIG_HOME" && find .)"
+[ -z "$(ls -A "$HOME")" ] || fail "the game wrote into \$HOME: $(ls -A "$HOME")"
 echo "settings: passed"
