@@ -16,6 +16,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
+#include "support/FormClicks.h"
 #include "support/GameFixture.h"
 
 namespace fs = std::filesystem;
@@ -55,13 +56,6 @@ protected:
         Form2->Show();
     }
 
-    static void ClickAt(int x, int y) {
-        headless::MouseMove(x, y);
-        headless::MouseDown(TMouseButton::mbLeft);
-        headless::MouseUp(TMouseButton::mbLeft);
-        Application->ProcessMessages();
-    }
-    static void ClickIn(const TRect& r) { ClickAt(r.Left + r.Width() / 2, r.Top + r.Height() / 2); }
     static void ChooseHighColour() {
         ClickIn(Form2->MainMenu1.BarItemRect(0));
         ClickIn(Form2->MainMenu1.DropDownItemRect(0));
