@@ -316,11 +316,12 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
     }
     if (insertAt == std::string::npos && wantSection.empty()) insertAt = firstHeader;
     // Nothing goes before a byte-order mark: the line after it would lose its meaning.
-    if (insertAt == 0 && text.starts_with("\xEF\xBB\xBF")) insertAt = 3;
+    const bool afterMark = insertAt == 0 && text.starts_with("\xEF\xBB\xBF");
+    if (afterMark) insertAt = 3;
     if (insertAt != std::string::npos) {
         // The line before the insertion point may be the text's last, without its newline.
         std::string piece = newLine + "\n";
-        if (insertAt > 0 && out[insertAt - 1] != '\n') piece = "\n" + piece;
+        if (insertAt > 0 && !afterMark && out[insertAt - 1] != '\n') piece = "\n" + piece;
         out.insert(insertAt, piece);
         return out;
     }

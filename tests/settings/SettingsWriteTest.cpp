@@ -64,6 +64,8 @@ const std::vector<EditCase> EditCases = {
      "junk \x01\x02 here\n# " + std::string(SettingsMaxLine + 10, 'z') + "\nno equals sign\ncolors = 256\n", "",
      "colors", "65536",
      "junk \x01\x02 here\n# " + std::string(SettingsMaxLine + 10, 'z') + "\nno equals sign\ncolors = 65536\n"},
+    {"a top key goes after the byte-order mark of a file of sections", "\xEF\xBB\xBF[controls]\nx = 1\n", "",
+     "colors", "65536", "\xEF\xBB\xBF" "colors = 65536\n[controls]\nx = 1\n"},
     {"a comment that looks like the key is not replaced", "# colors = 256\n", "", "colors", "65536",
      "# colors = 256\ncolors = 65536\n"},
     {"an empty text", "", "", "colors", "65536", "colors = 65536\n"},
