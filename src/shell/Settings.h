@@ -13,13 +13,35 @@ struct GameSettings {
     int Colors = 256;             // 256 or 65536
     std::string Language = "ru";  // "ru" or "en"
     PlatformOptions Window;       // display, window size, scale, vsync, controls
+    // From the command line only, for one run; never saved.
+    bool NoMusic = false;
+    bool NoSound = false;
 };
 
 // The settings in force for this run (the file's, then the command line's).
 GameSettings& RunSettings();
 
+// This user's settings file: $XDG_CONFIG_HOME/brickfall/brickfall.ini when XDG_CONFIG_HOME is an
+// absolute path, else ~/.config/brickfall/brickfall.ini ($HOME, or the user's home folder when
+// HOME is not an absolute path); "" when there is no home either.
+std::string SettingsFilePath();
+
+// Reads the file at `path` into RunSettings() and keeps its text for the writes below. A missing
+// file gives the defaults. A bad line is named once on stderr and its default used; a file that
+// cannot be read gives one line on stderr, the defaults, and no writes for the rest of the run
+// (nor does an empty `path`).
+void LoadSettings(const std::string& path);
+
+// The bounds of the values the file takes.
+constexpr int SettingsMaxVolume = 186000;   // the sliders' largest value
+
 // The player changed something: remember it for the next run (written at once when changed).
+// A volume of -1 leaves that key as it is. A write that fails gives one line on stderr and no
+// more writes in this run.
 void RememberVolumes(int musicVolume, int soundVolume);
 void RememberColors(int colors);
 void RememberLanguage(const std::string& language);
+// The window as the run leaves it: the display is saved when the player switched it during the
+// run (not when it came from the command line); width x height is the window's size in window
+// mode, its last one when the run ends on the full screen, 0 x 0 when the run had no window.
 void RememberWindow(DisplayChoice display, int width, int height);

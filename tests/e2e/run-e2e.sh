@@ -23,7 +23,8 @@ start_display
 play_once() {   # play_once DEPTH(8|16)
   local depth=$1 tol=0
   [ "$depth" = 16 ] && tol=8
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy "$program" > "$work/game-$depth.log" 2>&1) &
+  # Each run starts from no settings: the first one's colour choice is kept for the next.
+  (cd "$work/game" && XDG_CONFIG_HOME="$work/config-$depth" SDL_AUDIODRIVER=dummy "$program" > "$work/game-$depth.log" 2>&1) &
   game=$!
   sleep 2
   shot "intro-$depth"

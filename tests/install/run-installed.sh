@@ -22,6 +22,12 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 tree_state() { (cd "$prefix" && find . -type f -printf '%m %p\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 tree_state > "$work/tree-before"
 
+# The launcher hands its arguments on: --version answers, a bad option is refused with status 2.
+"$prefix/bin/brickfall" --version | grep -q '^brickfall [0-9]' || fail "the launcher does not pass --version on"
+status=0
+"$prefix/bin/brickfall" --no-such-option 2> "$work/bad-option.log" || status=$?
+[ "$status" = 2 ] || fail "the launcher's bad option exited with $status, not 2"
+
 # The player's own folders, and a start from an unrelated folder, as from a desktop entry.
 export HOME=$work/home XDG_DATA_HOME=$work/xdg SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME" "$work/elsewhere"

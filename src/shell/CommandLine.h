@@ -1,0 +1,33 @@
+// The command line: options that override the settings file for one run and are never saved,
+// and --help and --version, which need no display. Read before anything is started.
+#pragma once
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/Settings.h"
+
+struct CommandLine {
+    enum class Action { Run, Exit };
+    Action Do = Action::Run;
+    int ExitStatus = 0;   // for Action::Exit: 0 after --help or --version, 2 after a bad option
+
+    std::optional<DisplayChoice> Display;
+    std::optional<ScaleMode> Scale;
+    std::optional<VsyncMode> Vsync;
+    std::optional<std::string> Language;
+    std::optional<int> Colors;
+    bool NoMusic = false;
+    bool NoSound = false;
+};
+
+// Reads the arguments after the program's name. --help and --version print to `out`; an unknown
+// option or a bad value prints one line naming it, then the usage, to `err`.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The options laid over the settings in force.
+void ApplyCommandLine(const CommandLine& line, GameSettings& settings);
+
+// The usage text, as --help prints it.
+std::string UsageText();

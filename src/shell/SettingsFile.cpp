@@ -1,0 +1,332 @@
+#include "shell/SettingsFile.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+const char* const SettingsFileHeader =
+    "# Brickfall settings, kept between runs (see brickfall(6)).\n"
+    "# One \"key = value\" a line; a line starting with # is a comment.\n";
+
+namespace {
+
+constexpr int MinWindowSide = 200;
+constexpr int MaxWindowSide = 16384;
+constexpr int MinPaddleSpeed = 25;
+constexpr int MaxPaddleSpeed = 400;
+constexpr int MaxDeadZone = 32767;
+
+// ---- one line ----
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// Control characters other than tab, or bytes that are not UTF-8: nothing a person wrote.
+bool HasJunk(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = uint8_t(s[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+            ++i;
+            continue;
+        }
+        const size_t extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        if (extra == 0 || i + extra >= s.size()) return true;
+        const auto second = uint8_t(s[i + 1]);
+        // No overlong forms, no surrogates, nothing above U+10FFFF.
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+            (c == 0xF4 && second > 0x8F))
+            return true;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return true;
+        i += extra + 1;
+    }
+    return false;
+}
+
+// The lines of a text, each without its '\n' (and without a '\r' before it).
+struct Line {
+    size_t Begin;   // offset of the line in the text
+    size_t End;     // offset just past its '\n' (or the end of the text)
+    std::string_view Text;
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+    std::vector<Line> lines;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t newline = text.find('\n', begin);
+        size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+        std::string_view body = text.substr(begin, (newline == std::string_view::npos ? text.size() : newline) - begin);
+        if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+        lines.push_back({begin, end, body});
+        begin = end;
+    }
+    return lines;
+}
+
+// What a line is, as far as its shape goes.
+enum class LineKind { Blank, Comment, Section, KeyValue, BadSection, NoEquals, Junk, TooLong };
+
+struct ParsedLine {
+    LineKind Kind;
+    std::string Section;   // Section: the lower-case name
+    std::string Key;       // KeyValue: the lower-case key
+    std::string_view Value;
+};
+
+ParsedLine ParseLine(std::string_view raw, bool first) {
+    // A byte-order mark may open the file.
+    if (first && raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
+    if (raw.size() > SettingsMaxLine) return {LineKind::TooLong, {}, {}, {}};
+    if (HasJunk(raw)) return {LineKind::Junk, {}, {}, {}};
+    std::string_view s = Trim(raw);
+    if (s.empty()) return {LineKind::Blank, {}, {}, {}};
+    if (s.front() == '#' || s.front() == ';') return {LineKind::Comment, {}, {}, {}};
+    if (s.front() == '[') {
+        if (s.back() != ']' || s.size() < 3) return {LineKind::BadSection, {}, {}, {}};
+        return {LineKind::Section, Lower(Trim(s.substr(1, s.size() - 2))), {}, {}};
+    }
+    size_t equals = s.find('=');
+    if (equals == std::string_view::npos || Trim(s.substr(0, equals)).empty()) return {LineKind::NoEquals, {}, {}, {}};
+    return {LineKind::KeyValue, {}, Lower(Trim(s.substr(0, equals))), Trim(s.substr(equals + 1))};
+}
+
+// ---- the keys ----
+
+bool ParseNumber(std::string_view value, int low, int high, int& out) {
+    int n = 0;
+    const char* end = value.data() + value.size();
+    auto [ptr, ec] = std::from_chars(value.data(), end, n);
+    if (ec != std::errc() || ptr != end || n < low || n > high) return false;
+    out = n;
+    return true;
+}
+
+template <typename T, size_t N>
+struct Names {
+    const char* Name[N];
+    T Value[N];
+    bool Parse(std::string_view text, T& out) const {
+        const std::string lower = Lower(text);
+        for (size_t i = 0; i < N; ++i)
+            if (lower == Name[i]) {
+                out = Value[i];
+                return true;
+            }
+        return false;
+    }
+    std::string Format(T value) const {
+        for (size_t i = 0; i < N; ++i)
+            if (Value[i] == value) return Name[i];
+        return "";
+    }
+};
+
+const Names<DisplayChoice, 2> DisplayNames{{"fullscreen", "window"}, {DisplayChoice::FullScreen, DisplayChoice::Window}};
+const Names<ScaleMode, 3> ScaleNames{{"sharp", "pixel", "smooth"}, {ScaleMode::Sharp, ScaleMode::Pixel, ScaleMode::Smooth}};
+const Names<VsyncMode, 3> VsyncNames{{"auto", "on", "off"}, {VsyncMode::Auto, VsyncMode::On, VsyncMode::Off}};
+
+struct KeyRule {
+    const char* Section;
+    const char* Key;
+    const char* Expected;   // what the key takes, for the message about a bad value
+    bool (*Parse)(std::string_view value, GameSettings& s);
+    std::string (*Format)(const GameSettings& s);
+};
+
+std::string Number(int n) { return std::to_string(n); }
+std::string VolumeText(int v) { return v < 0 ? "" : Number(v); }
+bool WindowSide(std::string_view v, int& out) {
+    if (v == "0") {
+        out = 0;
+        return true;
+    }
+    return ParseNumber(v, MinWindowSide, MaxWindowSide, out);
+}
+
+const KeyRule Rules[] = {
+    {"", "music_volume", "a number from 0 to 186000",
+     [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, SettingsMaxVolume, s.MusicVolume); },
+     [](const GameSettings& s) { return VolumeText(s.MusicVolume); }},
+    {"", "sound_volume", "a number from 0 to 186000",
+     [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, SettingsMaxVolume, s.SoundVolume); },
+     [](const GameSettings& s) { return VolumeText(s.SoundVolume); }},
+    {"", "colors", "256 or 65536",
+     [](std::string_view v, GameSettings& s) {
+         if (v != "256" && v != "65536") return false;
+         s.Colors = v == "256" ? 256 : 65536;
+         return true;
+     },
+     [](const GameSettings& s) { return Number(s.Colors); }},
+    {"", "display", "fullscreen or window",
+     [](std::string_view v, GameSettings& s) { return DisplayNames.Parse(v, s.Window.Display); },
+     [](const GameSettings& s) { return DisplayNames.Format(s.Window.Display); }},
+    {"", "window_width", "0 (the game chooses) or a number from 200 to 16384",
+     [](std::string_view v, GameSettings& s) { return WindowSide(v, s.Window.WindowWidth); },
+     [](const GameSettings& s) { return Number(s.Window.WindowWidth); }},
+    {"", "window_height", "0 (the game chooses) or a number from 200 to 16384",
+     [](std::string_view v, GameSettings& s) { return WindowSide(v, s.Window.WindowHeight); },
+     [](const GameSettings& s) { return Number(s.Window.WindowHeight); }},
+    {"", "scale", "sharp, pixel or smooth",
+     [](std::string_view v, GameSettings& s) { return ScaleNames.Parse(v, s.Window.Scale); },
+     [](const GameSettings& s) { return ScaleNames.Format(s.Window.Scale); }},
+    {"", "vsync", "auto, on or off",
+     [](std::string_view v, GameSettings& s) { return VsyncNames.Parse(v, s.Window.Vsync); },
+     [](const GameSettings& s) { return VsyncNames.Format(s.Window.Vsync); }},
+    {"", "language", "ru or en",
+     [](std::string_view v, GameSettings& s) {
+         const std::string lower = Lower(v);
+         if (lower != "ru" && lower != "en") return false;
+         s.Language = lower;
+         return true;
+     },
+     [](const GameSettings& s) { return s.Language; }},
+    {"controls", "keyboard_paddle_speed", "a number from 25 to 400",
+     [](std::string_view v, GameSettings& s) {
+         return ParseNumber(v, MinPaddleSpeed, MaxPaddleSpeed, s.Window.KeyboardPaddleSpeed);
+     },
+     [](const GameSettings& s) { return Number(s.Window.KeyboardPaddleSpeed); }},
+    {"controls", "controller_dead_zone", "a number from 0 to 32767",
+     [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, MaxDeadZone, s.Window.ControllerDeadZone); },
+     [](const GameSettings& s) { return Number(s.Window.ControllerDeadZone); }},
+};
+
+const KeyRule* FindRule(std::string_view section, std::string_view key) {
+    for (const KeyRule& r : Rules)
+        if (section == r.Section && key == r.Key) return &r;
+    return nullptr;
+}
+
+// A value short and plain enough to be quoted in a message.
+std::string Quoted(std::string_view value) {
+    constexpr size_t MaxQuoted = 40;
+    if (value.size() > MaxQuoted) return "\"" + std::string(value.substr(0, MaxQuoted)) + "...\"";
+    return "\"" + std::string(value) + "\"";
+}
+
+}  // namespace
+
+GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, std::vector<std::string>& problems) {
+    GameSettings values = defaults;
+    std::string section;
+    bool sectionKnown = true;
+    int number = 0;
+    for (const Line& line : SplitLines(text)) {
+        ++number;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        ParsedLine p = ParseLine(line.Text, number == 1);
+        switch (p.Kind) {
+            case LineKind::Blank:
+            case LineKind::Comment:
+                break;
+            case LineKind::Section:
+                section = p.Section;
+                sectionKnown = section.empty() || section == "controls";
+                break;
+            case LineKind::BadSection:
+                problems.push_back(where + "a section header needs its closing ]");
+                break;
+            case LineKind::NoEquals:
+                problems.push_back(where + "not a \"key = value\" line");
+                break;
+            case LineKind::Junk:
+                problems.push_back(where + "control characters or bytes that are not UTF-8");
+                break;
+            case LineKind::TooLong:
+                problems.push_back(where + "longer than " + std::to_string(SettingsMaxLine) + " bytes");
+                break;
+            case LineKind::KeyValue: {
+                if (!sectionKnown) break;
+                const KeyRule* rule = FindRule(section, p.Key);
+                if (!rule) break;
+                // A bad value leaves the key as it was before the line: its default, unless an
+                // earlier line set it.
+                GameSettings trial = values;
+                if (rule->Parse(p.Value, trial))
+                    values = trial;
+                else
+                    problems.push_back(where + p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected +
+                                       "; the default is used");
+                break;
+            }
+        }
+    }
+    return values;
+}
+
+std::vector<SettingsKeyValue> SettingsKeyValues(const GameSettings& values) {
+    std::vector<SettingsKeyValue> out;
+    for (const KeyRule& r : Rules) out.push_back({r.Section, r.Key, r.Format(values)});
+    return out;
+}
+
+std::string WithSetting(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+    const std::string wantSection = Lower(section);
+    const std::string wantKey = Lower(key);
+    const std::string newLine = std::string(key) + " = " + std::string(value);
+
+    std::string current;             // the section the walk is in
+    bool inWanted = wantSection.empty();
+    size_t replaceBegin = std::string::npos, replaceEnd = 0;
+    bool replaceHadCr = false;
+    size_t insertAt = std::string::npos;   // just past the wanted section's last key or header
+    size_t firstHeader = std::string::npos;
+    int number = 0;
+    for (const Line& line : SplitLines(text)) {
+        ++number;
+        ParsedLine p = ParseLine(line.Text, number == 1);
+        if (p.Kind == LineKind::Section) {
+            if (firstHeader == std::string::npos) firstHeader = line.Begin;
+            current = p.Section;
+            inWanted = current == wantSection;
+            if (inWanted && insertAt == std::string::npos) insertAt = line.End;
+            continue;
+        }
+        if (!inWanted || p.Kind != LineKind::KeyValue) continue;
+        insertAt = line.End;
+        if (p.Key == wantKey) {
+            replaceBegin = line.Begin;
+            replaceEnd = line.End;
+            const bool hasNewline = text[line.End - 1] == '\n';
+            replaceHadCr = line.Text.size() + (hasNewline ? 1 : 0) < line.End - line.Begin;
+        }
+    }
+
+    std::string out(text);
+    if (replaceBegin != std::string::npos) {
+        const bool hadNewline = replaceEnd > replaceBegin && text[replaceEnd - 1] == '\n';
+        std::string replacement = newLine + (replaceHadCr ? "\r" : "") + (hadNewline ? "\n" : "");
+        // A byte-order mark opening the file stays.
+        if (replaceBegin == 0 && text.starts_with("\xEF\xBB\xBF")) replacement = "\xEF\xBB\xBF" + replacement;
+        out.replace(replaceBegin, replaceEnd - replaceBegin, replacement);
+        return out;
+    }
+    if (insertAt == std::string::npos && wantSection.empty()) insertAt = firstHeader;
+    // Nothing goes before a byte-order mark: the line after it would lose its meaning.
+    const bool afterMark = insertAt == 0 && text.starts_with("\xEF\xBB\xBF");
+    if (afterMark) insertAt = 3;
+    if (insertAt != std::string::npos) {
+        // The line before the insertion point may be the text's last, without its newline.
+        std::string piece = newLine + "\n";
+        if (insertAt > 0 && !afterMark && out[insertAt - 1] != '\n') piece = "\n" + piece;
+        out.insert(insertAt, piece);
+        return out;
+    }
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    if (!wantSection.empty()) out += (out.empty() ? "[" : "\n[") + wantSection + "]\n";
+    out += newLine + "\n";
+    return out;
+}

@@ -1,0 +1,94 @@
+#include "shell/SettingsHooks.h"
+
+#include <cstdint>
+#include <functional>
+
+#include "display/Unit1.h"
+#include "platform/MediaPlayer.h"
+#include "shell/Settings.h"
+#include "shell/Unit2.h"
+#include "world/GameState.h"
+
+namespace {
+
+constexpr int HighColorDepth = 16;
+constexpr double DeviceVolumeScale = 0.238095238;   // the game's volume onto the device's 16 bits
+
+// The volumes as the run started, then as last remembered; -1 before the game form is shown.
+int knownMusic = -1;
+int knownSound = -1;
+
+uint32_t DeviceVolume(int volume) { return uint32_t(RoundHalfEven(volume * DeviceVolumeScale)); }
+
+// Runs `then` after `first`, also when `first` throws (the form shows all the same).
+void RunBoth(const std::function<void()>& first, const std::function<void()>& then) {
+    try {
+        if (first) first();
+    } catch (...) {
+        then();
+        throw;
+    }
+    then();
+}
+
+void ApplyToIntro(TForm2& intro) {
+    const GameSettings& s = RunSettings();
+    if (s.Colors == 65536) ColorDepth = HighColorDepth;
+    if (intro.N655361) intro.N655361->Checked = ColorDepth == HighColorDepth;
+    // The game then plays as it does without a wave device.
+    if (s.NoSound) NoWaveDevice = true;
+}
+
+void ApplyToGame(TForm1& game) {
+    const GameSettings& s = RunSettings();
+    if (s.MusicVolume >= 0) {
+        MusicVolume = s.MusicVolume;
+        SetMidiVolume(DeviceVolume(MusicVolume));
+    }
+    if (s.SoundVolume >= 0) {
+        SoundVolume = s.SoundVolume;
+        game.WaveMix1.SetVolume(DeviceVolume(SoundVolume));
+    }
+    // As after a failed music start: no music, and the music bar is gone.
+    if (s.NoMusic) {
+        MusicOn = false;
+        MusicVolume = 0;
+    }
+    knownMusic = MusicVolume;
+    knownSound = SoundVolume;
+}
+
+// A music volume the player did not choose (the music failed, or is off) is not remembered.
+void NoticeVolumes() {
+    if (knownMusic < 0) return;
+    if (MusicVolume == knownMusic && SoundVolume == knownSound) return;
+    RememberVolumes(MusicOn && MusicVolume != knownMusic ? MusicVolume : -1,
+                    SoundVolume != knownSound ? SoundVolume : -1);
+    knownMusic = MusicVolume;
+    knownSound = SoundVolume;
+}
+
+}  // namespace
+
+void HookSettings(TForm2& intro, TForm1& game) {
+    knownMusic = knownSound = -1;
+
+    std::function<void()> introShow = intro.OnShow;
+    intro.OnShow = [&intro, introShow] { RunBoth(introShow, [&intro] { ApplyToIntro(intro); }); };
+    if (intro.N655361) {
+        std::function<void()> choose = intro.N655361->OnClick;
+        intro.N655361->OnClick = [&intro, choose] {
+            RunBoth(choose, [&intro] {
+                intro.N655361->Checked = ColorDepth == HighColorDepth;
+                RememberColors(ColorDepth == HighColorDepth ? 65536 : 256);
+            });
+        };
+    }
+
+    std::function<void()> gameShow = game.OnShow;
+    game.OnShow = [&game, gameShow] { RunBoth(gameShow, [&game] { ApplyToGame(game); }); };
+    std::function<void()> click = game.OnClick;
+    game.OnClick = [click] { RunBoth(click, NoticeVolumes); };
+}
+
+void RememberAtExit() { NoticeVolumes(); }

@@ -1,0 +1,13 @@
+// The run starts from RunSettings() and keeps what the player changes. The intro form and the
+// game form know nothing of settings: their own events are wrapped, so the saved choices are
+// applied right after each form's FormShow has given the state its start values, and a click
+// (the release that ends a slider's press, or a menu item) is followed by a look at what changed.
+#pragma once
+
+class TForm1;
+class TForm2;
+
+void HookSettings(TForm2& intro, TForm1& game);
+
+// The end of the program: the volumes as the player left them.
+void RememberAtExit();

@@ -1,0 +1,228 @@
+// The command line as a table: each option, unknown options and bad values, what is printed
+// first and the exit status, on the parser and on the real program (without a display: --help,
+// --version and a bad option start nothing).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SettingsFiles.h"
+#include "shell/CommandLine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OptionCase {
+    std::vector<std::string> args;
+    std::function<bool(const GameSettings&)> holds;   // on the settings afterwards
+};
+
+TEST(CommandLineOptions, EachOptionSetsItsValueForTheRun) {
+    const std::vector<OptionCase> cases = {
+        {{}, [](const GameSettings& s) { return s.Window.Display == DisplayChoice::FullScreen && !s.NoMusic; }},
+        {{"--window"}, [](const GameSettings& s) { return s.Window.Display == DisplayChoice::Window; }},
+        {{"--window", "--fullscreen"}, [](const GameSettings& s) { return s.Window.Display == DisplayChoice::FullScreen; }},
+        {{"--fullscreen", "--window"}, [](const GameSettings& s) { return s.Window.Display == DisplayChoice::Window; }},
+        {{"--scale=sharp"}, [](const GameSettings& s) { return s.Window.Scale == ScaleMode::Sharp; }},
+        {{"--scale=pixel"}, [](const GameSettings& s) { return s.Window.Scale == ScaleMode::Pixel; }},
+        {{"--scale=smooth"}, [](const GameSettings& s) { return s.Window.Scale == ScaleMode::Smooth; }},
+        {{"--scale", "smooth"}, [](const GameSettings& s) { return s.Window.Scale == ScaleMode::Smooth; }},
+        {{"--vsync=auto"}, [](const GameSettings& s) { return s.Window.Vsync == VsyncMode::Auto; }},
+        {{"--vsync=on"}, [](const GameSettings& s) { return s.Window.Vsync == VsyncMode::On; }},
+        {{"--vsync=off"}, [](const GameSettings& s) { return s.Window.Vsync == VsyncMode::Off; }},
+        {{"--lang=en"}, [](const GameSettings& s) { return s.Language == "en"; }},
+        {{"--lang=ru"}, [](const GameSettings& s) { return s.Language == "ru"; }},
+        {{"--colors=65536"}, [](const GameSettings& s) { return s.Colors == 65536; }},
+        {{"--colors=256"}, [](const GameSettings& s) { return s.Colors == 256; }},
+        {{"--no-music"}, [](const GameSettings& s) { return s.NoMusic && !s.NoSound; }},
+        {{"--no-sound"}, [](const GameSettings& s) { return s.NoSound && !s.NoMusic; }},
+        {{"--window", "--scale=pixel", "--vsync=off", "--lang=en", "--colors=65536", "--no-music", "--no-sound"},
+         [](const GameSettings& s) {
+             return s.Window.Display == DisplayChoice::Window && s.Window.Scale == ScaleMode::Pixel &&
+                    s.Window.Vsync == VsyncMode::Off && s.Language == "en" && s.Colors == 65536 && s.NoMusic &&
+                    s.NoSound;
+         }},
+    };
+    for (const OptionCase& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        std::ostringstream out, err;
+        const CommandLine line = ParseCommandLine(c.args, out, err);
+        EXPECT_EQ(line.Do, CommandLine::Action::Run);
+        EXPECT_TRUE(out.str().empty());
+        EXPECT_TRUE(err.str().empty());
+        // Laid over settings that say otherwise, as a file would.
+        GameSettings s;
+        s.Window.Display = DisplayChoice::FullScreen;
+        s.Window.Scale = ScaleMode::Sharp;
+        s.Window.Vsync = VsyncMode::Auto;
+        s.Colors = 256;
+        s.Language = "ru";
+        if (c.args == std::vector<std::string>{"--colors=256"}) s.Colors = 65536;
+        if (c.args == std::vector<std::string>{"--lang=ru"}) s.Language = "en";
+        ApplyCommandLine(line, s);
+        EXPECT_TRUE(c.holds(s));
+    }
+}
+
+struct ExitCase {
+    std::vector<std::string> args;
+    int status;
+    std::string firstOut;   // the first line on stdout ("" none)
+    std::string firstErr;   // the first line on stderr ("" none)
+};
+
+const std::string UsageFirst = "Usage: brickfall [OPTION]...";
+
+const std::vector<ExitCase> ExitCases = {
+    {{"--help"}, 0, UsageFirst, ""},
+    {{"-h"}, 0, UsageFirst, ""},
+    {{"--window", "--help"}, 0, UsageFirst, ""},
+    {{"--version"}, 0, "brickfall " BRICKFALL_VERSION, ""},
+    {{"--bogus"}, 2, "", "brickfall: unknown option '--bogus'"},
+    {{"-x"}, 2, "", "brickfall: unknown option '-x'"},
+    {{"--help=me"}, 2, "", "brickfall: unknown option '--help=me'"},
+    {{"level5"}, 2, "", "brickfall: unexpected argument 'level5'"},
+    {{"--scale=big"}, 2, "", "brickfall: bad value 'big' for --scale: sharp, pixel or smooth"},
+    {{"--scale="}, 2, "", "brickfall: bad value '' for --scale: sharp, pixel or smooth"},
+    {{"--scale"}, 2, "", "brickfall: option --scale needs a value: sharp, pixel or smooth"},
+    {{"--vsync=maybe"}, 2, "", "brickfall: bad value 'maybe' for --vsync: auto, on or off"},
+    {{"--lang=de"}, 2, "", "brickfall: bad value 'de' for --lang: ru or en"},
+    {{"--colors=16"}, 2, "", "brickfall: bad value '16' for --colors: 256 or 65536"},
+    {{"--colors=Smooth"}, 2, "", "brickfall: bad value 'Smooth' for --colors: 256 or 65536"},
+    {{"--window=yes"}, 2, "", "brickfall: option --window takes no value"},
+    {{"--no-music=1"}, 2, "", "brickfall: option --no-music takes no value"},
+    // The first bad option is the one named, even before --help.
+    {{"--bogus", "--help"}, 2, "", "brickfall: unknown option '--bogus'"},
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(CommandLineOptions, HelpVersionAndBadOptionsEndTheRun) {
+    for (const ExitCase& c : ExitCases) {
+        SCOPED_TRACE(c.args.front());
+        std::ostringstream out, err;
+        const CommandLine line = ParseCommandLine(c.args, out, err);
+        EXPECT_EQ(line.Do, CommandLine::Action::Exit);
+        EXPECT_EQ(line.ExitStatus, c.status);
+        EXPECT_EQ(FirstLine(out.str()), c.firstOut);
+        EXPECT_EQ(FirstLine(err.str()), c.firstErr);
+        // A bad option is followed by the usage.
+        if (c.status == 2) {
+            EXPECT_NE(err.str().find("\n" + UsageFirst + "\n"), std::string::npos);
+        }
+    }
+}
+
+TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
+    const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors",
+                                              "--no-music", "--no-sound", "--help", "--version"};
+    const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");
+    const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/README.md");
+    for (const std::string& option : options) {
+        EXPECT_NE(UsageText().find(" " + option), std::string::npos) << option;
+        // The manual escapes its dashes.
+        std::string escaped;
+        for (char ch : option) escaped += ch == '-' ? "\\-" : std::string(1, ch);
+        EXPECT_NE(manual.find(escaped), std::string::npos) << option;
+        EXPECT_NE(readme.find("`" + option), std::string::npos) << option;
+    }
+    for (const char* key : {"music_volume", "sound_volume", "colors", "display", "window_width",
+                                   "window_height", "scale", "vsync", "language", "keyboard_paddle_speed",
+                                   "controller_dead_zone"}) {
+        EXPECT_NE(manual.find(key), std::string::npos) << key;
+        EXPECT_NE(readme.find(key), std::string::npos) << key;
+    }
+}
+
+// The real program, without a display, its settings in the test's folder.
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    return text;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome) {
+    const std::string outPath = configHome + "/../stdout", errPath = configHome + "/../stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv{const_cast<char*>(BRICKFALL_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(BRICKFALL_PROGRAM, argv.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    // Anything that gets as far as starting the game is stopped: these runs must not.
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(child, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    int fd = open(outPath.c_str(), O_RDONLY);
+    run.out = ReadAll(fd);
+    close(fd);
+    fd = open(errPath.c_str(), O_RDONLY);
+    run.err = ReadAll(fd);
+    close(fd);
+    return run;
+}
+
+class CommandLineProgram : public SettingsFolder {};
+
+TEST_F(CommandLineProgram, ExitStatusesAndFirstLinesWithoutADisplay) {
+    const std::string config = root + "/config";
+    fs::create_directories(config);
+    for (const ExitCase& c : ExitCases) {
+        SCOPED_TRACE(c.args.front());
+        const ProgramRun run = RunProgram(c.args, config);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(FirstLine(run.out), c.firstOut);
+        EXPECT_EQ(FirstLine(run.err), c.firstErr);
+    }
+    // None of them wrote a setting.
+    EXPECT_TRUE(fs::is_empty(config));
+}
+
+TEST_F(CommandLineProgram, HelpNeedsNoSettingsFileAndReadsNone) {
+    // A file whose every line is bad: --help says nothing of it.
+    WriteFile("junk\ncolors = 3\n");
+    const ProgramRun run = RunProgram({"--help"}, root + "/config");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, UsageText());
+    EXPECT_EQ(ReadFile(), "junk\ncolors = 3\n");
+}
+
+}  // namespace

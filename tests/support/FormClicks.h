@@ -1,0 +1,14 @@
+// Mouse clicks on a headless form through the application's loop, in window pixels.
+#pragma once
+#include "platform/Application.h"
+#include "platform/Headless.h"
+#include "platform/Types.h"
+
+inline void ClickAt(int x, int y) {
+    headless::MouseMove(x, y);
+    headless::MouseDown(TMouseButton::mbLeft);
+    headless::MouseUp(TMouseButton::mbLeft);
+    Application->ProcessMessages();
+}
+
+inline void ClickIn(const TRect& r) { ClickAt(r.Left + r.Width() / 2, r.Top + r.Height() / 2); }
