@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Forms.h"
+#include "InputMapping.h"
 
 namespace headless {
 void MouseMove(int x, int y);
@@ -14,4 +15,16 @@ void Click();                                     // left press and release
 void KeyDown(uint16_t virtualKey);                // Backspace, Enter and Escape also type 8/13/27
 void TypeChar(char windows1251Char);
 void CloseWindow();                               // window manager close / Alt+F4
+
+// A key of the keyboard as the window gives it: what the key and controller mapping makes of it,
+// or, for a key the mapping does not take, its messages (as KeyDown above). Characters are typed
+// separately (TypeChar).
+void PressKey(uint16_t virtualKey);
+void RepeatKey(uint16_t virtualKey);              // the keyboard's auto-repeat while held
+void ReleaseKey(uint16_t virtualKey);
+// A game controller (any id) plugged in, pulled out, its buttons and its left stick.
+void PlugController(int pad);
+void UnplugController(int pad);
+void ControllerButton(int pad, PadButton button, bool down);
+void ControllerStick(int pad, PadAxis axis, int value);
 }  // namespace headless

@@ -16,6 +16,7 @@ int main() {
     Form2 = new TForm2();
     Form1 = new TForm1();
     SetGameScreenQuery(QueryGameScreen);
+    SetGameInputQuery(QueryGameInput);
     Application->Run();
 
     delete Form1;
