@@ -15,10 +15,12 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
+#include "platform/InputMapping.h"
 #include "platform/Journal.h"
 #include "platform/WaveMix.h"
 #include "support/GameFixture.h"
 #include "support/GameStateLines.h"
+#include "shell/GameScreen.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ protected:
     void TearDown() override {
         StopRecording();
         StopReplay();
+        SetGameScreenQuery(nullptr);
+        SetGameInputQuery(nullptr);
+        ResetInputMapping();
         GameFixture::TearDown();
     }
 
@@ -69,6 +74,51 @@ protected:
             if (i == 520) headless::TypeChar('x');
             Turn();
         }
+    }
+
+    // The same kind of game without a mouse: the menu item chosen with Down and clicked with
+    // Enter, the paddle after the ball by the arrows (Shift now and then) and a controller's stick
+    // and d-pad, launches by Space and A, pauses by P and Start, the controller pulled out.
+    void PlayScriptedGameWithoutMouse() {
+        constexpr int kPad = 3;
+        constexpr uint16_t kShift = 16, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40, kP = 'P';
+        ShowGame(8, true);
+        ASSERT_TRUE(TurnsUntil([] { return ScreenMode == ScreenMenu; }, 5));
+        headless::PlugController(kPad);
+        headless::PressKey(kDown);
+        headless::ReleaseKey(kDown);
+        Turn();
+        headless::PressKey(VK::Return);
+        headless::ReleaseKey(VK::Return);
+        ASSERT_TRUE(TurnsUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, 100));
+        uint16_t heldKey = 0;
+        for (int i = 0; i < kPlayTurns; ++i) {
+            const int aim = BallCount > 0 ? Balls[1].X - PaddleW / 2 : 300;
+            const bool byKeys = (i / 150) % 2 == 0;
+            const uint16_t want = !byKeys || aim == PaddleX ? 0 : aim < PaddleX ? kLeft : kRight;
+            if (want != heldKey) {
+                if (heldKey) headless::ReleaseKey(heldKey);
+                if (want) headless::PressKey(want);
+                heldKey = want;
+            }
+            if (!byKeys) headless::ControllerStick(kPad, PadAxis::LeftX, std::clamp((aim - PaddleX) * 800, -32768, 32767));
+            if (i % 150 == 149) headless::ControllerStick(kPad, PadAxis::LeftX, 0);
+            if (i % 100 == 40) headless::PressKey(kShift);
+            if (i % 100 == 60) headless::ReleaseKey(kShift);
+            if (i % 120 == 5) headless::PressKey(kSpace);
+            if (i % 120 == 7) headless::ReleaseKey(kSpace);
+            if (i % 120 == 65) headless::ControllerButton(kPad, PadButton::A, true);
+            if (i % 120 == 66) headless::ControllerButton(kPad, PadButton::A, false);
+            if (i == 200 || i == 260) headless::PressKey(kP);
+            if (i == 201 || i == 261) headless::ReleaseKey(kP);
+            if (i == 400 || i == 430) headless::ControllerButton(kPad, PadButton::Start, true);
+            if (i == 401 || i == 431) headless::ControllerButton(kPad, PadButton::Start, false);
+            if (i == 470) headless::ControllerButton(kPad, PadButton::Left, true);
+            if (i == 490) headless::ControllerButton(kPad, PadButton::Left, false);
+            if (i == 800) headless::UnplugController(kPad);
+            Turn();
+        }
+        if (heldKey) headless::ReleaseKey(heldKey);
     }
 
     // A new game in a new folder, as a new run of the program would start.
@@ -120,6 +170,35 @@ TEST_F(ReplayTest, AReplayedGameEndsInTheSameStateOnTheSamePicture) {
     EXPECT_TRUE(ReplayFinished());
     EXPECT_EQ(ReplayMismatch(), "");
     EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(GameStateLines(), recordedState);
+    EXPECT_EQ(DifferingBytes(ScreenPicture(), recordedPicture), 0u);
+    std::remove(journal.c_str());
+}
+
+// Keys and a controller reach the journal as the pointer moves, clicks and key codes they stand
+// for; the replay, which maps nothing itself, takes the same road.
+TEST_F(ReplayTest, AGameWithoutMouseReplaysToTheSameState) {
+    SetGameScreenQuery(QueryGameScreen);
+    SetGameInputQuery(QueryGameInput);
+    ResetInputMapping();
+    UseGeneratedData();
+    const std::string journal = folder + ".journal";
+    ASSERT_TRUE(StartRecording(journal, "game without mouse"));
+    PlayScriptedGameWithoutMouse();
+    StopRecording();
+    const std::vector<std::string> recordedState = GameStateLines();
+    const std::vector<uint8_t> recordedPicture = ScreenPicture();
+    EXPECT_GT(Score, 0) << "bricks were hit";
+    EXPECT_EQ(ScreenMode, ScreenPause) << "pulling the controller out paused";
+
+    FreshGame();
+    ResetInputMapping();
+    UseGeneratedData();
+    ASSERT_TRUE(StartReplay(journal));
+    ShowGame(8, true);
+    ReplayWholeJournal();
+    EXPECT_TRUE(ReplayFinished());
+    EXPECT_EQ(ReplayMismatch(), "");
     EXPECT_EQ(GameStateLines(), recordedState);
     EXPECT_EQ(DifferingBytes(ScreenPicture(), recordedPicture), 0u);
     std::remove(journal.c_str());
