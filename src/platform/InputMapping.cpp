@@ -103,6 +103,7 @@ GameInputFacts Facts(TApplication& app, GameScreen s) {
 uint64_t CurrentFrame(TApplication& app) {
     IDirectDraw* dd = CurrentDirectDraw();
     if (dd && FormOwnsDisplay(app.ActiveForm())) return dd->FlipCount();
+    // Far from any count of flips, so a change of form always starts a new frame.
     return SDL_GetTicks64() * kFramesPerSecond / kMsPerSecond + (uint64_t(1) << 62);
 }
 
@@ -284,8 +285,14 @@ void SetClick(TApplication& app, bool down, bool* source) {
 void ForgetPad(TApplication& app, Pad& pad) {
     for (int d = 0; d < DirectionCount; ++d)
         if (pad.dpad[d]) SetDirection(app, Direction(d), false, false, false, &pad.dpad[d]);
-    // A controller pulled out while A was down clicks nothing.
+    // A controller pulled out while A was down lets the button go without a click.
+    if (!pad.click) return;
     pad.click = false;
+    if (AnyClickDown()) return;
+    int x = 0, y = 0;
+    const GameScreen s = CurrentGameScreen();
+    PointerNow(app, PointerRange(s, Facts(app, s)), &x, &y);
+    PostPointer(app, MsgKind::MouseUp, x, y);
 }
 
 Direction DirectionOfKey(uint16_t key) {
