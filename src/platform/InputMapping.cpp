@@ -487,7 +487,10 @@ bool MapWindowInput(TApplication& app, const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const uint16_t key = VirtualKey(e.key.keysym.sym);
-            const bool taken = key != 0 && MapKey(app, key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            // With Alt, Ctrl or the system key held a key is the desktop's or the window's (Alt+Enter
+            // is full screen), never a click; its release still lets go of what it held.
+            const bool chord = e.type == SDL_KEYDOWN && (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
+            const bool taken = key != 0 && !chord && MapKey(app, key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
             // The character a taken key types (Space, P) is taken with it.
             if (e.type == SDL_KEYDOWN) swallowText = taken && (key == kSpaceKey || key == kPKey) ? key : 0;
             return taken;

@@ -110,11 +110,12 @@ protected:
         Turns(4);
     }
     void Stick(int value) { SDL_JoystickSetVirtualAxis(joystick_, kAxisLeftX, Sint16(value)); }
-    void Key(SDL_Keycode key, bool down) {
+    void Key(SDL_Keycode key, bool down, Uint16 modifiers = KMOD_NONE) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = modifiers;
         SDL_PushEvent(&e);
     }
     void TapKey(SDL_Keycode key) {
@@ -136,6 +137,12 @@ protected:
         PressButton(kDpadUp);
         EXPECT_EQ(MouseX, 288);
         EXPECT_EQ(MouseY, 273);
+        // Alt+Enter is the window's, not a click on the item.
+        Key(SDLK_RETURN, true, KMOD_LALT);
+        Turns(3);
+        Key(SDLK_RETURN, false);
+        Turns(3);
+        EXPECT_EQ(FadeOutOn, 0);
         PressButton(kA);
         ASSERT_TRUE(TurnsUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, 60));
         ASSERT_EQ(LaunchPending, 1);
