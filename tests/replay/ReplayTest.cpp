@@ -196,7 +196,12 @@ TEST_F(ReplayTest, AGameWithoutMouseReplaysToTheSameState) {
     UseGeneratedData();
     ASSERT_TRUE(StartReplay(journal));
     ShowGame(8, true);
-    ReplayWholeJournal();
+    // A controller pushed during the replay is not mapped: the journal alone gives the input.
+    for (int i = 0; i < kMaxTurns && !ReplayFinished(); ++i) {
+        if (i % 40 == 0) headless::ControllerStick(9, PadAxis::LeftX, i % 80 ? 32767 : -32768);
+        if (i % 40 == 20) headless::ControllerButton(9, PadButton::A, i % 80 == 20);
+        Application->ProcessOne();
+    }
     EXPECT_TRUE(ReplayFinished());
     EXPECT_EQ(ReplayMismatch(), "");
     EXPECT_EQ(GameStateLines(), recordedState);
