@@ -1,37 +1,19 @@
 // Mouse and keys. The handlers run between frames and only change the state; RunFrame draws.
 // Buttons on the screen are hot zones: open rectangles tested against the clamped pointer.
-#include <climits>
 #include <string>
 
 #include "display/Unit1.h"
+#include "input/HotZones.h"
 #include "world/GameState.h"
 
 namespace {
 
-constexpr int PointerMaxX = 590;
-constexpr int PointerMaxY = 410;
 constexpr int ScreenWidth = 640;
 constexpr int ShotOffsetX = 9;      // the gun's muzzle along the paddle
 constexpr int ShotOffsetY = -30;    // and above it
 constexpr int GunSound = 11;
 constexpr int MusicTracks = 22;
 const char* const MenuMusic = "thanks.mid";
-
-// An open rectangle: neither bound belongs to it.
-struct HotZone {
-    int Left;
-    int Top;
-    int Right;
-    int Bottom;
-};
-
-constexpr HotZone NewGameItem{231, 250, 345, 297};
-constexpr HotZone TableItem{117, 300, 494, 347};
-constexpr HotZone QuitItem{218, 353, 362, 407};
-constexpr HotZone MusicSlider{570, 100, INT_MAX, INT_MAX};
-constexpr HotZone SoundSlider{550, 100, 570, INT_MAX};
-constexpr HotZone SettingsSwitch{550, INT_MIN, INT_MAX, 100};
-constexpr HotZone OkButton{270, 300, 400, 400};
 
 bool PointerIn(const HotZone& z) {
     return z.Left < MouseX && MouseX < z.Right && z.Top < MouseY && MouseY < z.Bottom;

@@ -94,6 +94,12 @@ void TApplication::ProcessMessages() {
 // Pointer moves merge with a move still waiting at the tail, as the desktop merges them.
 void TApplication::Post(const TMsg& msg) {
     if (IsRecording()) JournalPosted(msg, FormNumber(forms_, msg.Target));
+    if (msg.Kind == MsgKind::MouseMove || msg.Kind == MsgKind::MouseDown || msg.Kind == MsgKind::MouseUp ||
+        msg.Kind == MsgKind::Click) {
+        pointerForm_ = msg.Target ? msg.Target : ActiveForm();
+        pointerX_ = msg.X;
+        pointerY_ = msg.Y;
+    }
     if (msg.Kind == MsgKind::MouseMove && !queue_.empty() && queue_.back().Kind == MsgKind::MouseMove &&
         queue_.back().Target == msg.Target) {
         queue_.back() = msg;
@@ -129,6 +135,14 @@ void TApplication::RemoveForm(TForm* form) {
     std::erase(shown_, form);
     if (active_ == form) active_ = nullptr;
     if (MainForm == form) MainForm = nullptr;
+    if (pointerForm_ == form) pointerForm_ = nullptr;
+}
+
+bool TApplication::LastPointer(const TForm* form, int* x, int* y) const {
+    if (!form || form != pointerForm_) return false;
+    *x = pointerX_;
+    *y = pointerY_;
+    return true;
 }
 
 void TApplication::AddTimer(TTimer* timer) {

@@ -62,6 +62,9 @@ public:
     void RemoveTimer(TTimer* timer);
     TForm* ActiveForm() const;     // the visible form that takes input (last shown)
     void FormShown(TForm* form);
+    // Where the last pointer message posted for `form` put the pointer; false when the last one
+    // went to another form (or none came yet).
+    bool LastPointer(const TForm* form, int* x, int* y) const;
 
 private:
     void PollTimers();
@@ -79,6 +82,9 @@ private:
     std::vector<TTimer*> timers_;
     TForm* active_ = nullptr;
     bool terminated_ = false;
+    const TForm* pointerForm_ = nullptr;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
 };
 
 extern TApplication* Application;

@@ -56,6 +56,35 @@ void TypeChar(char windows1251Char) {
     PostToApp(msg);
 }
 
+// A key the mapping takes posts only what the mapping makes of it, as in the window.
+void PressKey(uint16_t virtualKey) {
+    if (!Application || !MapKey(*Application, virtualKey, true)) KeyDown(virtualKey);
+}
+
+void RepeatKey(uint16_t virtualKey) {
+    if (!Application || !MapKey(*Application, virtualKey, true, true)) KeyDown(virtualKey);
+}
+
+void ReleaseKey(uint16_t virtualKey) {
+    if (Application) MapKey(*Application, virtualKey, false);
+}
+
+void PlugController(int pad) {
+    if (Application) MapPadConnected(*Application, pad);
+}
+
+void UnplugController(int pad) {
+    if (Application) MapPadDisconnected(*Application, pad);
+}
+
+void ControllerButton(int pad, PadButton button, bool down) {
+    if (Application) MapPadButton(*Application, pad, button, down);
+}
+
+void ControllerStick(int pad, PadAxis axis, int value) {
+    if (Application) MapPadAxis(*Application, pad, axis, value);
+}
+
 void CloseWindow() {
     if (!Application) return;
     TMsg msg;

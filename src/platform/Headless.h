@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "InputMapping.h"
 
 namespace headless {
 void MouseMove(int x, int y);
@@ -18,4 +19,16 @@ void CloseWindow();                               // window manager close / Alt+
 // The form's controls as they would be drawn into a window of that size: 0xRRGGBB pixels, rows
 // top to bottom (what a video shows in its panel is not drawn). Empty if SDL cannot draw.
 std::vector<uint32_t> PaintWidgets(TForm& form, int width, int height);
+
+// A key of the keyboard as the window gives it: what the key and controller mapping makes of it,
+// or, for a key the mapping does not take, its messages (as KeyDown above). Characters are typed
+// separately (TypeChar).
+void PressKey(uint16_t virtualKey);
+void RepeatKey(uint16_t virtualKey);              // the keyboard's auto-repeat while held
+void ReleaseKey(uint16_t virtualKey);
+// A game controller (any id) plugged in, pulled out, its buttons and its left stick.
+void PlugController(int pad);
+void UnplugController(int pad);
+void ControllerButton(int pad, PadButton button, bool down);
+void ControllerStick(int pad, PadAxis axis, int value);
 }  // namespace headless

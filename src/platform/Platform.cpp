@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Forms.h"
+#include "platform/InputMapping.h"
 #include "platform/Journal.h"
 #include "platform/WindowInternal.h"
 
@@ -70,6 +71,7 @@ bool OpenWindow() {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     SDL_StartTextInput();
+    StartControllers();
     return true;
 }
 
@@ -134,6 +136,8 @@ void PointerPosition(TApplication& app, int wx, int wy, int* x, int* y) {
     }
 }
 
+}  // namespace
+
 uint16_t VirtualKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_BACKSPACE: return VK::Back;
@@ -166,6 +170,8 @@ uint16_t VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return uint16_t(112 + (key - SDLK_F1));
     return 0;
 }
+
+namespace {
 
 void PostPointer(TApplication& app, MsgKind kind, int wx, int wy, TMouseButton button) {
     TMsg msg;
@@ -243,6 +249,7 @@ void HandleWindowEvent(TApplication& app, const SDL_WindowEvent& e) {
 }
 
 void HandleEvent(TApplication& app, const SDL_Event& e) {
+    if (MapWindowInput(app, e)) return;
     TMouseButton button;
     switch (e.type) {
         case SDL_QUIT:
@@ -309,6 +316,7 @@ void PlatformInit(const PlatformOptions& opts) {
 
 void PlatformShutdown() {
     StopJournal();
+    StopControllers();
     CloseFonts();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -364,6 +372,7 @@ SDL_Window* MainWindow() { return window; }
 SDL_Renderer* MainRenderer() { return renderer; }
 
 void PumpWindowEvents(TApplication& app) {
+    StepHeldInput(app);
     if (!window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(app, e);

@@ -31,5 +31,13 @@ void LeaveFullScreen();
 void EnterFullScreen();
 // Closes every cached font (before TTF_Quit).
 void CloseFonts();
+// The key's virtual-key code (0 for keys the game has no code for).
+uint16_t VirtualKey(SDL_Keycode key);
+// Keys and game controllers (InputMapping.cpp): the controller subsystem, and every SDL event of
+// the window passed on to the mapping, which posts what it stands for; true when the event is
+// the mapping's alone (a key it takes, and the character that key types).
+void StartControllers();
+void StopControllers();
+bool MapWindowInput(TApplication& app, const SDL_Event& e);
 // One timestamped line in the file named by BRICKFALL_TRACE, when that is set.
 void TraceMoment(const char* what);

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     Form1 = new TForm1();
     SetGameScreenQuery(QueryGameScreen);
     HookSettings(*Form2, *Form1);
+    SetGameInputQuery(QueryGameInput);
     Application->Run();
     RememberAtExit();
 

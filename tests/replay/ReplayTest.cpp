@@ -15,9 +15,12 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
+#include "platform/InputMapping.h"
 #include "platform/Journal.h"
 #include "platform/WaveMix.h"
 #include "support/GameFixture.h"
+#include "support/GameStateLines.h"
+#include "shell/GameScreen.h"
 
 namespace {
 
@@ -25,119 +28,14 @@ constexpr int kMaxTurns = 5000;
 constexpr int kPlayTurns = 900;
 constexpr int kFramesPerSecond = 60;
 
-// Every global of the game, one line each, so that a difference names itself.
-std::string Line(const TSpriteRec& r) {
-    std::ostringstream s;
-    for (int32_t v : {r.W, r.H, r.Sheet, r.X, r.Y, r.FrameCol, r.FrameRow, r.FrameCols, r.FrameRows, r.SrcX, r.SrcY,
-                      r.Kind, r.Bonus, r.Tick, r.Speed, r.ShowSrcY, r.AnimDelay})
-        s << ' ' << v;
-    return s.str();
-}
-
-std::string Line(const TBallRec& b) {
-    std::ostringstream s;
-    s.precision(17);
-    s << ' ' << b.X << ' ' << b.Y << ' ' << b.DX << ' ' << b.DY << ' ' << b.Speed << ' ' << b.Held;
-    return s.str();
-}
-
-template <typename T, int N>
-void ListLines(std::vector<std::string>& out, const char* name, const T (&list)[N], int count) {
-    out.push_back(std::string(name) + " count " + std::to_string(count));
-    for (int i = 1; i <= count && i < N; ++i)
-        out.push_back(std::string(name) + "[" + std::to_string(i) + "]" + Line(list[i]));
-}
-
-std::vector<std::string> GameStateLines() {
-    std::vector<std::string> out;
-    ListLines(out, "Balls", Balls, BallCount);
-    ListLines(out, "Bricks", Bricks, BrickCount);
-    ListLines(out, "Explosions", Explosions, ExplosionCount);
-    ListLines(out, "Drops", Drops, DropCount);
-    ListLines(out, "Shots", Shots, ShotCount);
-    for (int i = 1; i <= HighTableRows; ++i)
-        out.push_back("HighTable[" + std::to_string(i) + "] " + HighTable[i].Name + " " +
-                      std::to_string(HighTable[i].Score));
-    out.push_back("MenuAnim" + Line(MenuAnim));
-    const std::pair<const char*, double> scalars[] = {
-        {"ScreenMode", ScreenMode},
-        {"MusicOn", MusicOn},
-        {"SettingsOpen", SettingsOpen},
-        {"MusicVolume", MusicVolume},
-        {"SoundVolume", SoundVolume},
-        {"ColorDepth", ColorDepth},
-        {"SoundOn", SoundOn},
-        {"MouseX", MouseX},
-        {"MouseY", MouseY},
-        {"Paused", Paused},
-        {"NextScreen", NextScreen},
-        {"FadeOutOn", FadeOutOn},
-        {"FadeOutStep", FadeOutStep},
-        {"FadeInOn", FadeInOn},
-        {"FadeInStep", FadeInStep},
-        {"MenuPulse", MenuPulse},
-        {"PaddleX", PaddleX},
-        {"PaddleY", PaddleY},
-        {"PaddleSize", PaddleSize},
-        {"PaddleW", PaddleW},
-        {"PaddleH", PaddleH},
-        {"PaddleSrcX", PaddleSrcX},
-        {"PaddleSrcY", PaddleSrcY},
-        {"StickyPaddle", StickyPaddle},
-        {"GunOn", GunOn},
-        {"RapidFire", RapidFire},
-        {"LaunchPending", LaunchPending},
-        {"BallSrcX", BallSrcX},
-        {"BallSrcY", BallSrcY},
-        {"BallW", BallW},
-        {"BallH", BallH},
-        {"SpeedStep", SpeedStep},
-        {"BarrierTime", BarrierTime},
-        {"GhostBallTime", GhostBallTime},
-        {"FireBallTime", FireBallTime},
-        {"CatchCount", CatchCount},
-        {"CatchMarksX", CatchMarksX},
-        {"Score", Score},
-        {"Lives", Lives},
-        {"LevelNo", LevelNo},
-        {"LevelCount", LevelCount},
-        {"BricksLeft", BricksLeft},
-        {"MidiTrack", MidiTrack},
-        {"SoundChannel", SoundChannel},
-        {"ChannelCount", ChannelCount},
-        {"EntryRow", EntryRow},
-    };
-    for (const auto& [name, value] : scalars) {
-        std::ostringstream s;
-        s.precision(17);
-        s << name << ' ' << value;
-        out.push_back(s.str());
-    }
-    out.push_back("PictureName " + PictureName);
-    return out;
-}
-
-// The picture on the screen: the front buffer and the palette it is shown with.
-std::vector<uint8_t> ScreenPicture() {
-    IDirectDrawSurface* primary = Form1 ? Form1->PrimarySurface : nullptr;
-    if (!primary) return {};
-    std::vector<uint8_t> bytes(primary->Bits(), primary->Bits() + size_t(primary->Pitch()) * size_t(primary->Height()));
-    if (IDirectDrawPalette* palette = primary->Palette())
-        for (const PALETTEENTRY& e : palette->Entries()) bytes.insert(bytes.end(), {e.peRed, e.peGreen, e.peBlue});
-    return bytes;
-}
-
-size_t DifferingBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
 class ReplayTest : public GameFixture {
 protected:
     void TearDown() override {
         StopRecording();
         StopReplay();
+        SetGameScreenQuery(nullptr);
+        SetGameInputQuery(nullptr);
+        ResetInputMapping();
         GameFixture::TearDown();
     }
 
@@ -176,6 +74,51 @@ protected:
             if (i == 520) headless::TypeChar('x');
             Turn();
         }
+    }
+
+    // The same kind of game without a mouse: the menu item chosen with Down and clicked with
+    // Enter, the paddle after the ball by the arrows (Shift now and then) and a controller's stick
+    // and d-pad, launches by Space and A, pauses by P and Start, the controller pulled out.
+    void PlayScriptedGameWithoutMouse() {
+        constexpr int kPad = 3;
+        constexpr uint16_t kShift = 16, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40, kP = 'P';
+        ShowGame(8, true);
+        ASSERT_TRUE(TurnsUntil([] { return ScreenMode == ScreenMenu; }, 5));
+        headless::PlugController(kPad);
+        headless::PressKey(kDown);
+        headless::ReleaseKey(kDown);
+        Turn();
+        headless::PressKey(VK::Return);
+        headless::ReleaseKey(VK::Return);
+        ASSERT_TRUE(TurnsUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, 100));
+        uint16_t heldKey = 0;
+        for (int i = 0; i < kPlayTurns; ++i) {
+            const int aim = BallCount > 0 ? Balls[1].X - PaddleW / 2 : 300;
+            const bool byKeys = (i / 150) % 2 == 0;
+            const uint16_t want = !byKeys || aim == PaddleX ? 0 : aim < PaddleX ? kLeft : kRight;
+            if (want != heldKey) {
+                if (heldKey) headless::ReleaseKey(heldKey);
+                if (want) headless::PressKey(want);
+                heldKey = want;
+            }
+            if (!byKeys) headless::ControllerStick(kPad, PadAxis::LeftX, std::clamp((aim - PaddleX) * 800, -32768, 32767));
+            if (i % 150 == 149) headless::ControllerStick(kPad, PadAxis::LeftX, 0);
+            if (i % 100 == 40) headless::PressKey(kShift);
+            if (i % 100 == 60) headless::ReleaseKey(kShift);
+            if (i % 120 == 5) headless::PressKey(kSpace);
+            if (i % 120 == 7) headless::ReleaseKey(kSpace);
+            if (i % 120 == 65) headless::ControllerButton(kPad, PadButton::A, true);
+            if (i % 120 == 66) headless::ControllerButton(kPad, PadButton::A, false);
+            if (i == 200 || i == 260) headless::PressKey(kP);
+            if (i == 201 || i == 261) headless::ReleaseKey(kP);
+            if (i == 400 || i == 430) headless::ControllerButton(kPad, PadButton::Start, true);
+            if (i == 401 || i == 431) headless::ControllerButton(kPad, PadButton::Start, false);
+            if (i == 470) headless::ControllerButton(kPad, PadButton::Left, true);
+            if (i == 490) headless::ControllerButton(kPad, PadButton::Left, false);
+            if (i == 800) headless::UnplugController(kPad);
+            Turn();
+        }
+        if (heldKey) headless::ReleaseKey(heldKey);
     }
 
     // A new game in a new folder, as a new run of the program would start.
@@ -227,6 +170,40 @@ TEST_F(ReplayTest, AReplayedGameEndsInTheSameStateOnTheSamePicture) {
     EXPECT_TRUE(ReplayFinished());
     EXPECT_EQ(ReplayMismatch(), "");
     EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(GameStateLines(), recordedState);
+    EXPECT_EQ(DifferingBytes(ScreenPicture(), recordedPicture), 0u);
+    std::remove(journal.c_str());
+}
+
+// Keys and a controller reach the journal as the pointer moves, clicks and key codes they stand
+// for; the replay, which maps nothing itself, takes the same road.
+TEST_F(ReplayTest, AGameWithoutMouseReplaysToTheSameState) {
+    SetGameScreenQuery(QueryGameScreen);
+    SetGameInputQuery(QueryGameInput);
+    ResetInputMapping();
+    UseGeneratedData();
+    const std::string journal = folder + ".journal";
+    ASSERT_TRUE(StartRecording(journal, "game without mouse"));
+    PlayScriptedGameWithoutMouse();
+    StopRecording();
+    const std::vector<std::string> recordedState = GameStateLines();
+    const std::vector<uint8_t> recordedPicture = ScreenPicture();
+    EXPECT_GT(Score, 0) << "bricks were hit";
+    EXPECT_EQ(ScreenMode, ScreenPause) << "pulling the controller out paused";
+
+    FreshGame();
+    ResetInputMapping();
+    UseGeneratedData();
+    ASSERT_TRUE(StartReplay(journal));
+    ShowGame(8, true);
+    // A controller pushed during the replay is not mapped: the journal alone gives the input.
+    for (int i = 0; i < kMaxTurns && !ReplayFinished(); ++i) {
+        if (i % 40 == 0) headless::ControllerStick(9, PadAxis::LeftX, i % 80 ? 32767 : -32768);
+        if (i % 40 == 20) headless::ControllerButton(9, PadButton::A, i % 80 == 20);
+        Application->ProcessOne();
+    }
+    EXPECT_TRUE(ReplayFinished());
+    EXPECT_EQ(ReplayMismatch(), "");
     EXPECT_EQ(GameStateLines(), recordedState);
     EXPECT_EQ(DifferingBytes(ScreenPicture(), recordedPicture), 0u);
     std::remove(journal.c_str());

@@ -10,8 +10,10 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
+#include "platform/InputMapping.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Platform.h"
+#include "shell/GameScreen.h"
 #include "shell/Unit2.h"
 #include "support/AudioFiles.h"
 #include "support/GameFixture.h"
@@ -364,6 +366,29 @@ TEST_F(IntroTest, TheControlsWearTheGamesColours) {
     EXPECT_EQ(p.Count(Rect(b.Left + 2, b.Top, b.Right - 2, b.Top + 1), widgetlook::LitEdge, 0), b.Width() - 4)
         << "the lit upper edge";
     EXPECT_EQ(p.Count(Rect(b.Left + 2, b.Bottom - 1, b.Right - 2, b.Bottom), widgetlook::LitEdge, 60), 0);
+// Without a mouse: the arrow keys move the intro's pointer and Enter clicks where it is, here on
+// "Вперёд", which the pointer enters only by the key.
+TEST_F(IntroTest, TheArrowKeysAndEnterWorkTheIntro) {
+    ResetInputMapping();
+    SetGameScreenQuery(QueryGameScreen);
+    WriteIntroData(30);
+    StartProgram();
+    const TRect b = Form2->Button1.BoundsRect();
+    headless::MouseMove(b.Left - 1, b.Top + TMainMenu::BarHeight + 10);
+    Application->ProcessMessages();
+    headless::PressKey(VK::Return);
+    headless::ReleaseKey(VK::Return);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Form2->Visible()) << "Enter beside the button clicks nothing";
+    headless::PressKey(39);   // Right: one pixel, onto the button
+    headless::ReleaseKey(39);
+    headless::PressKey(VK::Return);
+    headless::ReleaseKey(VK::Return);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_TRUE(Form1->Visible());
+    SetGameScreenQuery(nullptr);
+    ResetInputMapping();
 }
 
 TEST_F(IntroTest, AVideoShorterThan100FramesIsNeverRestarted) {

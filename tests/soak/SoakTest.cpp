@@ -1,7 +1,8 @@
 // The soak: the real game with its real data, driven through the message loop by random pointer
-// moves, clicks, button presses, keys, typed characters and clock jumps from a fixed seed, checked
-// after every frame. The run is journaled; a failing run keeps its journal and names it, and
-// BRICKFALL_SOAK_REPLAY=<journal> replays it with the same checks.
+// moves, clicks, button presses, keys, typed characters, keys and controllers through their
+// mapping, and clock jumps from a fixed seed, checked after every frame. The run is journaled; a
+// failing run keeps its journal and names it, and BRICKFALL_SOAK_REPLAY=<journal> replays it with
+// the same checks.
 //
 //   BRICKFALL_SOAK_FRAMES   frames to run (default: a bounded run, shorter under the sanitizers)
 //   BRICKFALL_SOAK_SEED     seed of the input (default kSeed)
@@ -21,9 +22,11 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
+#include "platform/InputMapping.h"
 #include "platform/Journal.h"
 #include "platform/MediaPlayer.h"
 #include "platform/WaveMix.h"
+#include "shell/GameScreen.h"
 #include "support/GameFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -141,10 +144,16 @@ protected:
         char cwd[PATH_MAX];
         startFolder_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
         GameFixture::SetUp();
+        ResetInputMapping();
+        SetGameScreenQuery(QueryGameScreen);
+        SetGameInputQuery(QueryGameInput);
     }
     void TearDown() override {
         StopRecording();
         StopReplay();
+        SetGameScreenQuery(nullptr);
+        SetGameInputQuery(nullptr);
+        ResetInputMapping();
         GameFixture::TearDown();
     }
 
@@ -161,6 +170,7 @@ protected:
         delete Application;
         Application = new TApplication();
         ResetGameState();
+        ResetInputMapping();
         StartGame();
     }
 
@@ -198,6 +208,27 @@ protected:
             headless::TypeChar(rng_.OneIn(2) ? '\b' : '\r');
         else
             headless::TypeChar(char(rng_.Between(1, 255)));
+    }
+
+    // Keys and controllers through their mapping: keys held and let go, auto-repeat, controllers
+    // plugged in and out, their buttons and stick. Drawn from a stream of its own, so the rest of
+    // the input keeps its course.
+    void OneMappedInput() {
+        const uint16_t keys[] = {37, 38, 39, 40, 16, 32, VK::Return, 'P'};
+        const PadButton buttons[] = {PadButton::A,  PadButton::B,    PadButton::Back, PadButton::Start,
+                                     PadButton::Up, PadButton::Down, PadButton::Left, PadButton::Right};
+        const int pad = mappedRng_.Between(1, 2);
+        switch (mappedRng_.Below(7)) {
+            case 0: return headless::PressKey(keys[mappedRng_.Below(8)]);
+            case 1:
+            case 2: return headless::ReleaseKey(keys[mappedRng_.Below(8)]);
+            case 3: return headless::RepeatKey(keys[mappedRng_.Below(8)]);
+            case 4: return mappedRng_.OneIn(3) ? headless::UnplugController(pad) : headless::PlugController(pad);
+            case 5: return headless::ControllerButton(pad, buttons[mappedRng_.Below(8)], mappedRng_.OneIn(2));
+            default:
+                return headless::ControllerStick(pad, mappedRng_.OneIn(2) ? PadAxis::LeftX : PadAxis::LeftY,
+                                                 mappedRng_.Between(-32768, 32767));
+        }
     }
 
     // One random input, more likely the kind that moves the game on from the screen it shows.
@@ -250,6 +281,7 @@ protected:
         int events = rng_.OneIn(60) ? rng_.Between(2, 12) : (rng_.OneIn(3) ? 1 : 0);
         for (int i = 0; i < events; ++i) OneInput();
         if (ScreenMode == ScreenPlay && rng_.OneIn(2)) FollowBall();
+        if (mappedRng_.OneIn(20)) OneMappedInput();
     }
 
     // Runs `frames` turns (random, or replayed when `replaying`), checking after each; returns the
@@ -284,6 +316,7 @@ protected:
 
     std::string startFolder_;
     Rng rng_{kSeed};
+    Rng mappedRng_{kSeed * 3 + 1};
     uint64_t frameMs_ = 0;
     int programRuns_ = 0;
     uint64_t framesOnScreen_[ScreenTable - ScreenStartup + 1] = {};
@@ -315,6 +348,7 @@ TEST_F(Soak, RandomInputKeepsEveryFrameSane) {
     const uint64_t seed = EnvironmentNumber("BRICKFALL_SOAK_SEED", kSeed);
     const uint64_t frames = EnvironmentNumber("BRICKFALL_SOAK_FRAMES", kDefaultFrames);
     rng_ = Rng(seed);
+    mappedRng_ = Rng(seed * 3 + 1);
     const std::string journal = startFolder_ + "/soak-" + std::to_string(seed) + ".journal";
     ASSERT_TRUE(StartRecording(journal, "soak seed " + std::to_string(seed))) << journal;
 #ifdef BRICKFALL_SOAK_SANITIZED

@@ -23,9 +23,7 @@ bool platformStarted = false;
 
 void GameFixture::SetUp() {
     if (!platformStarted) {
-        PlatformOptions options;
-        options.Headless = true;
-        PlatformInit(options);
+        PlatformInit(ProgramPlatform());
         platformStarted = true;
     }
     UseManualClock(true);
@@ -54,6 +52,12 @@ void GameFixture::TearDown() {
     if (chdir("/tmp") != 0) std::perror("chdir");
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+PlatformOptions GameFixture::ProgramPlatform() const {
+    PlatformOptions options;
+    options.Headless = true;
+    return options;
 }
 
 void GameFixture::WriteSmallData() { WriteSmallDataSet(); }

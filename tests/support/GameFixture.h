@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "display/Unit1.h"
+#include "platform/Platform.h"
 #include "support/DataFiles.h"
 #include "world/GameState.h"
 
@@ -44,4 +45,8 @@ protected:
     std::vector<std::string> Messages();          // message boxes shown since the last call
 
     std::string folder;                           // the test's temporary current directory
+
+    // The platform of the whole test program, started by the first test's set-up: headless,
+    // unless the program's fixture asks for another (a window of SDL's dummy video driver).
+    virtual PlatformOptions ProgramPlatform() const;
 };
