@@ -366,6 +366,8 @@ TEST_F(IntroTest, TheControlsWearTheGamesColours) {
     EXPECT_EQ(p.Count(Rect(b.Left + 2, b.Top, b.Right - 2, b.Top + 1), widgetlook::LitEdge, 0), b.Width() - 4)
         << "the lit upper edge";
     EXPECT_EQ(p.Count(Rect(b.Left + 2, b.Bottom - 1, b.Right - 2, b.Bottom), widgetlook::LitEdge, 60), 0);
+}
+
 // Without a mouse: the arrow keys move the intro's pointer and Enter clicks where it is, here on
 // "Вперёд", which the pointer enters only by the key.
 TEST_F(IntroTest, TheArrowKeysAndEnterWorkTheIntro) {
