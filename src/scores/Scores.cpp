@@ -5,6 +5,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Charset.h"
+#include "shell/Language.h"
 #include "world/GameState.h"
 
 namespace {
@@ -32,8 +33,8 @@ const TRect OkZone = Rect(270, 300, 400, 400);   // open bounds, tested against 
 constexpr int OkFontSize = 50;
 constexpr int OkFontSizeHovered = 45;
 
-const char* const CreditLine1 = "Brickfall — игра для Linux";
-const char* const CreditLine2 = "Музыка и графика: наш генератор";
+const char* const CreditLine1 = "Спасибо, что играли!";
+const char* const CreditLine2 = "Ещё одна игра — и рекорд ваш!";
 constexpr int CreditFontSize = 8;
 constexpr int CreditX = 290;
 constexpr int CreditY = 430;
@@ -96,8 +97,8 @@ void DrawOkText(TCanvas& canvas) {
 
 void DrawCreditLayer(TCanvas& canvas, int offset, TColor color) {
     canvas.Font.Color = color;
-    canvas.TextOut(CreditX + offset, CreditY + offset, CreditLine1);
-    canvas.TextOut(CreditX + offset, CreditY + CreditLineGap + offset, CreditLine2);
+    canvas.TextOut(CreditX + offset, CreditY + offset, PlayerText("table.credit1", CreditLine1));
+    canvas.TextOut(CreditX + offset, CreditY + CreditLineGap + offset, PlayerText("table.credit2", CreditLine2));
 }
 
 void DrawCredits(TCanvas& canvas) {
