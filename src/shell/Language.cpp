@@ -43,8 +43,9 @@ bool UseLanguage(const std::string& code) {
         SetLanguageFolder("");
         // Russian needs no file: its texts are the game's own.
         if (code == BaseLanguage) return true;
-        std::fprintf(stderr, "brickfall: no language file %s; the texts stay Russian\n",
+        std::fprintf(stderr, "brickfall: no language file %s; the texts are Russian\n",
                      valid ? FileOf(code).c_str() : ("for \"" + code + "\"").c_str());
+        UseLanguage(BaseLanguage);
         return false;
     }
     currentTexts = ParseLanguageFile(contents, FileOf(code));
