@@ -106,6 +106,17 @@ void TForm2::LanguageClick(const std::string& code) {
     UseLanguage(code);
     RememberLanguage(CurrentLanguage());
     ShowTexts();
+    ShowFilmInLanguage();
+}
+
+// The film goes on from where it was, now with the language's words (its own file, looked up in
+// the language's folder). A film that never opened stays closed.
+void TForm2::ShowFilmInLanguage() {
+    if (!MediaPlayer1.IsOpen()) return;
+    const int position = MediaPlayer1.Position();
+    MediaPlayer1.Open();
+    MediaPlayer1.SetPosition(position);
+    MediaPlayer1.Play();
 }
 
 void TForm2::ShowTexts() {

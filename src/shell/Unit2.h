@@ -29,8 +29,8 @@ public:
     void Timer1Timer();
     void N655361Click();
     void Button1Click();
-    // Switches every text of the intro to the language at once and remembers the choice; the
-    // pictures loaded from then on are the language's.
+    // Switches every text of the intro and its film to the language at once and remembers the
+    // choice; the pictures loaded from then on are the language's.
     void LanguageClick(const std::string& code);
 
     // The form's own drawing and mouse, for the window layer.
@@ -40,6 +40,7 @@ public:
 private:
     TRect PanelWindowRect() const;
     void ShowTexts();   // the captions in the language in force
+    void ShowFilmInLanguage();
 };
 
 extern TForm2* Form2;

@@ -480,6 +480,31 @@ TEST_P(ColourMessageLanguageTest, TheColourMessageComesInTheLanguageChosen) {
 INSTANTIATE_TEST_SUITE_P(Languages, ColourMessageLanguageTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(Languages[info.param].code); });
 
+// The film goes on where it was, from the language's own file; Timer1's one restart still comes.
+TEST_F(IntroLanguageTest, TheFilmGoesOnInTheLanguageChosen) {
+    WriteIntroData(150);
+    WriteLanguageFiles();
+    std::filesystem::create_directories("en");
+    ASSERT_TRUE(WriteTestVideo("en/Avi1.avi", 160, VideoFps));
+    UseLanguage("ru");
+    StartProgram();
+    RunFor(2000);
+    const int before = Form2->MediaPlayer1.Position();
+    ASSERT_GT(before, 10);
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 150);
+    ChooseLanguage(1);
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 160) << "the English film";
+    EXPECT_GE(Form2->MediaPlayer1.Position(), before);
+    EXPECT_LT(Form2->MediaPlayer1.Position(), before + 5);
+    RunFor(7000);
+    EXPECT_EQ(IntroLoops, 1);
+    ChooseLanguage(0);
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 150) << "the Russian film again";
+    PressButton();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Form1->Visible());
+}
+
 // Without language files (a bare data folder) the intro has its own Russian texts and the menu
 // still offers Russian.
 TEST_F(IntroLanguageTest, WithoutLanguageFilesTheTextsAreTheGamesOwn) {
