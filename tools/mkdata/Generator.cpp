@@ -306,16 +306,21 @@ void GenerateAll(const Options& options) {
     // pictures, which have no words, under the palette of whichever sprite sheet it found.
     std::vector<WordedArt> otherPictures;
     for (auto& a : otherArt) otherPictures.push_back(a.get());
+    struct WordedSheets {
+        Indexed sprites, menu, best;
+    };
+    std::vector<WordedSheets> otherSheets;
     for (size_t i = 0; i < others.size(); ++i) {
         const fs::path folder = out / others[i].code();
         const WordedArt& art = otherPictures[i];
         auto s = std::async(std::launch::async, [&] { return Localize(superPic, sprites, art.sprites, 0.3); });
         auto m = std::async(std::launch::async, [&] { return Localize(menuPic, menu, art.menu, 0.6); });
         auto b = std::async(std::launch::async, [&] { return Localize(bestPic, best, art.best, 0.7); });
-        const Indexed ls = s.get(), lm = m.get(), lb = b.get();
-        WriteFile((folder / "super.bmp").string(), EncodeBmp8(ls.w, ls.h, ls.idx, game));
-        WriteFile((folder / "kiros.bmp").string(), EncodeBmp8(lm.w, lm.h, lm.idx, menuP));
-        WriteFile((folder / "best.bmp").string(), EncodeBmp8(lb.w, lb.h, lb.idx, bestP));
+        otherSheets.push_back({s.get(), m.get(), b.get()});
+        const WordedSheets& l = otherSheets.back();
+        WriteFile((folder / "super.bmp").string(), EncodeBmp8(l.sprites.w, l.sprites.h, l.sprites.idx, game));
+        WriteFile((folder / "kiros.bmp").string(), EncodeBmp8(l.menu.w, l.menu.h, l.menu.idx, menuP));
+        WriteFile((folder / "best.bmp").string(), EncodeBmp8(l.best.w, l.best.h, l.best.idx, bestP));
     }
     // The program reads the texts of the captions from the same files.
     fs::create_directories(out / "lang");
@@ -336,6 +341,18 @@ void GenerateAll(const Options& options) {
             Canvas intro(640, 480);
             PaintIntroFrame(intro.cr(), frame, russian);
             WritePng(pv / ("intro" + std::to_string(frame) + ".png"), intro.Take());
+        }
+        // each other language's pictures with words, in a folder of its own, for its translator
+        for (size_t i = 0; i < others.size(); ++i) {
+            const fs::path lpv = pv / others[i].code();
+            const WordedSheets& l = otherSheets[i];
+            fs::create_directories(lpv);
+            WritePng(lpv / "super.png", Show(l.sprites));
+            WriteMenuPreview(lpv / "menu.png", l.menu, l.sprites, menuP);
+            WriteTablePreview(lpv / "table.png", l.best, l.menu, bestP);
+            Canvas intro(640, 480);
+            PaintIntroFrame(intro.cr(), 150, others[i]);
+            WritePng(lpv / "intro150.png", intro.Take());
         }
         std::vector<std::future<void>> jobs;
         for (size_t i = 0; i < levels.size(); ++i)
