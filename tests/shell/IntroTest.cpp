@@ -1,7 +1,11 @@
 // The intro form, driven headless through the application's loop and its mouse input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -418,6 +422,28 @@ const IntroTexts Languages[] = {
 
 class IntroLanguageTest : public IntroTest {
 protected:
+    // The choice is kept in the settings file: the test's own, never the user's.
+    void SetUp() override {
+        IntroTest::SetUp();
+        const char* before = std::getenv("XDG_CONFIG_HOME");
+        savedConfigHome_ = before ? std::optional<std::string>(before) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedConfigHome_) setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        IntroTest::TearDown();
+    }
+    // The language the settings file keeps ("" when it keeps none).
+    std::string KeptLanguage() const {
+        std::ifstream in(folder + "/config/brickfall/brickfall.ini");
+        std::string line, kept;
+        const std::regex entry(R"(^\s*language\s*=\s*(\S+)\s*$)");
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_match(line, m, entry)) kept = m[1];
+        return kept;
+    }
     static void ChooseLanguage(int item) {
         ClickIn(Form2->MainMenu1.BarItemRect(1));
         ASSERT_EQ(Form2->MainMenu1.OpenMenu(), Form2->NLanguage);
@@ -431,6 +457,9 @@ protected:
         EXPECT_EQ(Form2->NLanguage->Caption, "Язык / Language") << "the same in every language";
         EXPECT_EQ(CurrentLanguage(), t.code);
     }
+
+private:
+    std::optional<std::string> savedConfigHome_;
 };
 
 TEST_F(IntroLanguageTest, TheLanguageMenuNamesEachLanguageInItsOwnWords) {
@@ -454,6 +483,7 @@ TEST_F(IntroLanguageTest, AChoiceSwitchesEveryCaptionAtOnce) {
     for (int item : {1, 0, 1}) {
         ChooseLanguage(item);
         ExpectCaptions(Languages[item]);
+        EXPECT_EQ(KeptLanguage(), Languages[item].code) << "the choice is kept for the next run";
         // the colour menu opens with its one item in the new words
         ClickIn(Form2->MainMenu1.BarItemRect(0));
         ASSERT_EQ(Form2->MainMenu1.OpenMenu(), Form2->N3);
