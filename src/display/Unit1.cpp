@@ -6,6 +6,7 @@
 #include "gfx/DDUtil.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "shell/Language.h"
 #include "world/GameState.h"
 
 TForm1* Form1 = nullptr;
@@ -271,7 +272,7 @@ void TForm1::DrawVersion() {
     canvas.Font.Size = 9;
     canvas.Font.Color = clWhite;
     canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.TextOut(VersionX, VersionY, VersionText);
+    canvas.TextOut(VersionX, VersionY, PlayerText("menu.version", VersionText));
 }
 
 void TForm1::FormPaint() { DrawVersion(); }

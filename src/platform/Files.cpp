@@ -12,6 +12,7 @@
 
 namespace {
 std::vector<std::string> dataFolders;
+std::string languageFolder;
 
 struct SplitName {
     std::string folder;   // "" for the current directory
@@ -59,22 +60,36 @@ int IoErrorFromErrno(int err, int otherwise) {
 }
 }  // namespace
 
-std::string ResolveFileName(const std::string& name) {
+namespace {
+std::string AsPrefix(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+// `name` in the current directory, then in each data folder ("" when nowhere).
+std::string FindInDataFolders(const std::string& name) {
     SplitName parts = Split(name);
     if (std::string here = MatchInFolder(parts.folder, parts.base); !here.empty()) return here;
-    if (!name.empty() && name[0] != '/') {
-        for (const std::string& folder : dataFolders) {
-            std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-            SplitName inFolder = Split(prefix + name);
-            if (std::string there = MatchInFolder(inFolder.folder, inFolder.base); !there.empty()) return there;
-        }
+    if (name.empty() || name[0] == '/') return "";
+    for (const std::string& folder : dataFolders) {
+        SplitName inFolder = Split(AsPrefix(folder) + name);
+        if (std::string there = MatchInFolder(inFolder.folder, inFolder.base); !there.empty()) return there;
     }
+    return "";
+}
+}  // namespace
+
+std::string ResolveFileName(const std::string& name) {
+    if (!languageFolder.empty() && !name.empty() && name[0] != '/')
+        if (std::string own = FindInDataFolders(AsPrefix(languageFolder) + name); !own.empty()) return own;
+    if (std::string found = FindInDataFolders(name); !found.empty()) return found;
     return name;
 }
 
 bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(name)); }
 
 void SetDataFolders(const std::vector<std::string>& folders) { dataFolders = folders; }
+
+void SetLanguageFolder(const std::string& folder) { languageFolder = folder; }
 
 // ---- typed files ----
 

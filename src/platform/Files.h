@@ -10,12 +10,18 @@
 #include <vector>
 
 // The existing file whose name matches `name` without regard to case, looked up in the current
-// directory first, then in each extra data folder; `name` itself when nothing matches.
+// directory first, then in each extra data folder; `name` itself when nothing matches. With a
+// language folder set, a relative name is first looked up in that folder of the current
+// directory and of each data folder: a language's own pictures stand in for the Russian ones.
 std::string ResolveFileName(const std::string& name);
 bool FileExists(const std::string& name);
 
 // Folders searched after the current directory when a file is read (an installed game's data).
 void SetDataFolders(const std::vector<std::string>& folders);
+
+// The folder, relative to the current directory and to each data folder, whose files are found
+// before all others ("en"); empty (the default) for the Russian data beside the game.
+void SetLanguageFolder(const std::string& folder);
 
 // A typed file ("file of Record"): Assign a name, Reset to read from the start or Rewrite to
 // create anew, then Read/Write whole records. Failures raise EInOutError.

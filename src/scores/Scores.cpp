@@ -5,6 +5,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Charset.h"
+#include "shell/Language.h"
 #include "world/GameState.h"
 
 namespace {
@@ -96,8 +97,8 @@ void DrawOkText(TCanvas& canvas) {
 
 void DrawCreditLayer(TCanvas& canvas, int offset, TColor color) {
     canvas.Font.Color = color;
-    canvas.TextOut(CreditX + offset, CreditY + offset, CreditLine1);
-    canvas.TextOut(CreditX + offset, CreditY + CreditLineGap + offset, CreditLine2);
+    canvas.TextOut(CreditX + offset, CreditY + offset, PlayerText("table.credit1", CreditLine1));
+    canvas.TextOut(CreditX + offset, CreditY + CreditLineGap + offset, PlayerText("table.credit2", CreditLine2));
 }
 
 void DrawCredits(TCanvas& canvas) {

@@ -3,6 +3,8 @@
 #include "display/Unit1.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "shell/Language.h"
+#include "shell/Settings.h"
 #include "world/GameState.h"
 
 TForm2* Form2 = nullptr;
@@ -22,6 +24,10 @@ constexpr int PaletteColorDepth = 8;
 constexpr const char* ProbeWave = "1.wav";
 constexpr const char* IntroVideo = "Avi1.avi";
 constexpr const char* SixteenColoursText = "На вашем экране должно быть 256 цветов.";
+constexpr const char* ColoursMenuText = "&Цвета";
+constexpr const char* HighColourText = "65536 цветов";
+constexpr const char* ButtonText = "Вперёд";
+constexpr const char* LanguageMenuText = "Язык / Language";
 }  // namespace
 
 TForm2::TForm2() {
@@ -32,15 +38,21 @@ TForm2::TForm2() {
     Panel1.Caption = "Panel1";
     Panel1.Width = VideoWidth;
     Panel1.Height = VideoHeight;
-    Button1.Caption = "Вперёд";
     Button1.Width = ButtonWidth;
     Button1.Height = ButtonHeight;
     Button1.OnClick = [this] { Button1Click(); };
     MediaPlayer2.DeviceType = TMPDeviceTypes::dtWaveAudio;
 
-    N3 = MainMenu1.Add("&Цвета");
-    N655361 = N3->Add("65536 цветов");
+    N3 = MainMenu1.Add("");
+    N655361 = N3->Add("");
     N655361->OnClick = [this] { N655361Click(); };
+    // Each language by its own name, so a player finds theirs whatever the intro shows.
+    NLanguage = MainMenu1.Add("");
+    for (const LanguageEntry& language : InstalledLanguages()) {
+        TMenuItem* item = NLanguage->Add(language.name);
+        item->OnClick = [this, code = language.code] { LanguageClick(code); };
+    }
+    ShowTexts();
 
     Timer1.SetInterval(Timer1Interval);
     Timer1.OnTimer = [this] { Timer1Timer(); };
@@ -93,6 +105,30 @@ void TForm2::N655361Click() {
     N655361->Checked = true;   // the menu shows the choice made
 }
 
+void TForm2::LanguageClick(const std::string& code) {
+    UseLanguage(code);
+    RememberLanguage(CurrentLanguage());
+    ShowTexts();
+    ShowFilmInLanguage();
+}
+
+// The film goes on from where it was, now with the language's words (its own file, looked up in
+// the language's folder). A film that never opened stays closed.
+void TForm2::ShowFilmInLanguage() {
+    if (!MediaPlayer1.IsOpen()) return;
+    const int position = MediaPlayer1.Position();
+    MediaPlayer1.Open();
+    MediaPlayer1.SetPosition(position);
+    MediaPlayer1.Play();
+}
+
+void TForm2::ShowTexts() {
+    N3->Caption = PlayerText("intro.menu.colours", ColoursMenuText);
+    N655361->Caption = PlayerText("intro.menu.colours.high", HighColourText);
+    NLanguage->Caption = PlayerText("intro.menu.language", LanguageMenuText);
+    Button1.Caption = PlayerText("intro.button", ButtonText);
+}
+
 void TForm2::Button1Click() {
     MediaPlayer1.Stop();
     MediaPlayer1.Close();
@@ -105,7 +141,7 @@ void TForm2::Button1Click() {
     }
 
     if (DisplayColorCount() == SixteenColours) {
-        MessageDlg(SixteenColoursText, TMsgDlgType::mtError);
+        MessageDlg(PlayerText("intro.message.colours", SixteenColoursText), TMsgDlgType::mtError);
         Form1->Close();
         Close();
         return;

@@ -2,6 +2,8 @@
 // probe of the wave device, the colour-depth menu and the button that leads into the game.
 // It is the application's main form: closing it ends the program.
 #pragma once
+#include <string>
+
 #include "platform/Forms.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Timer.h"
@@ -21,11 +23,15 @@ public:
     TMainMenu MainMenu1;
     TMenuItem* N3 = nullptr;       // "&Цвета"
     TMenuItem* N655361 = nullptr;  // "65536 цветов"
+    TMenuItem* NLanguage = nullptr;  // "Язык / Language", one item per installed language
 
     void FormShow();
     void Timer1Timer();
     void N655361Click();
     void Button1Click();
+    // Switches every text of the intro and its film to the language at once and remembers the
+    // choice; the pictures loaded from then on are the language's.
+    void LanguageClick(const std::string& code);
 
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
@@ -34,6 +40,8 @@ public:
 
 private:
     TRect PanelWindowRect() const;
+    void ShowTexts();   // the captions in the language in force
+    void ShowFilmInLanguage();
 };
 
 extern TForm2* Form2;

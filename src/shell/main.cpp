@@ -11,6 +11,7 @@
 #include "shell/CommandLine.h"
 #include "shell/GameFolders.h"
 #include "shell/GameScreen.h"
+#include "shell/Language.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     PlatformInit(RunSettings().Window);
     // Data files are read by bare name from the game's folder (see GameFolders.h).
     EnterGameFolder();
+    UseLanguage(RunSettings().Language);
 
     Application = new TApplication();
     Form2 = new TForm2();

@@ -60,14 +60,18 @@ data=$root/usr/share/brickfall
 required=(kiros.bmp super.bmp best.bmp Avi1.avi levels thanks.mid mid1.mid 20.wav 21.wav)
 for n in $(seq 13); do required+=("level$n" "pictur$n.bmp"); done
 for n in $(seq 18); do required+=("$n.wav"); done
+required+=(lang/ru.txt lang/en.txt en/kiros.bmp en/super.bmp en/best.bmp en/Avi1.avi)
 for f in "${required[@]}"; do [ -f "$data/$f" ] || fail "the data file $f is missing"; done
 data_name='^(kiros|super|best)\.bmp$|^pictur[0-9]+\.bmp$|^[0-9]+\.wav$|^(thanks|mid[0-9]+)\.mid$|^Avi1\.avi$|^levels?$|^level[0-9]+$'
+# the texts of each language, and the pictures with words of each language but Russian
+language='[a-z]{2,3}(_[a-z0-9]+)?'
+data_name+="|^lang\$|^lang/$language\.txt\$|^$language\$|^$language/((kiros|super|best)\.bmp|Avi1\.avi)\$"
 for f in $(cd "$data" && find . -mindepth 1 | sed 's|^\./||'); do
   grep -Eq "$data_name" <<< "$f" || fail "the data folder holds $f, which is no data file of the game"
-  cmp -s "$data/$f" "$game_dir/$f" || fail "the packaged $f differs from the build's"
+  [ -d "$data/$f" ] || cmp -s "$data/$f" "$game_dir/$f" || fail "the packaged $f differs from the build's"
 done
 # Every data file the build made is packaged.
-for f in $(cd "$game_dir" && find . -maxdepth 1 -type f | sed 's|^\./||' | grep -E "$data_name"); do
+for f in $(cd "$game_dir" && find . -maxdepth 2 -type f | sed 's|^\./||' | grep -E "$data_name"); do
   [ -f "$data/$f" ] || fail "the build's data file $f is not packaged"
 done
 

@@ -17,6 +17,9 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 [ -x "$prefix/bin/brickfall" ] || fail "no launcher bin/brickfall"
 [ "$(ls "$prefix/lib/brickfall")" = brickfall ] || fail "lib/brickfall holds more than the program"
 [ -f "$data_dir/super.bmp" ] || fail "no data in share/brickfall"
+for f in lang/ru.txt lang/en.txt en/kiros.bmp en/super.bmp en/best.bmp en/Avi1.avi; do
+  [ -f "$data_dir/$f" ] || fail "no $f in share/brickfall: the English data does not ship"
+done
 
 # Every file of the installed tree with its checksum and mode.
 tree_state() { (cd "$prefix" && find . -type f -printf '%m %p\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum); }

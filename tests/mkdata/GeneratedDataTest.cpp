@@ -620,7 +620,7 @@ TEST(Generator, IsDeterministic) {
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(b / name)) << name << " differs between two runs";
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(kGame / name)) << name << " differs from the build's";
     }
-    EXPECT_EQ(files, 78);   // 74 game files and four icons
+    EXPECT_EQ(files, 84);   // 74 game files, four icons, two language files, four English pictures
     fs::remove_all(a);
     fs::remove_all(b);
 }

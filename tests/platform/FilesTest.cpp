@@ -41,6 +41,7 @@ class FilesTest : public PlatformTest {
 protected:
     void TearDown() override {
         SetDataFolders({});
+        SetLanguageFolder("");
         PlatformTest::TearDown();
     }
 };
@@ -81,6 +82,41 @@ TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
     EXPECT_TRUE(FileExists("LEVEL1"));
     EXPECT_FALSE(FileExists("level2"));
     EXPECT_FALSE(FileExists("data"));   // a folder is not a file
+}
+
+// A language's own pictures stand in for the Russian ones wherever they lie; every other file,
+// and every file once the language is Russian again, is found as before.
+TEST_F(FilesTest, TheLanguageFolderIsSearchedFirst) {
+    for (const char* dir : {"en", "data", "data/en"}) fs::create_directory(dir);
+    WriteText("kiros.bmp", "ru");
+    WriteText("en/Kiros.BMP", "en");
+    WriteText("best.bmp", "ru here");
+    WriteText("data/en/best.bmp", "en there");
+    WriteText("data/level1", "l");
+    WriteText("data/en/Avi1.avi", "en video");
+    WriteText("Records", "r");
+    SetDataFolders({folder + "/data"});
+    struct Case {
+        const char* language;
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"en", "kiros.bmp", "en/Kiros.BMP"},   {"en", "KIROS.bmp", "en/Kiros.BMP"},
+        {"en", "best.bmp", folder + "/data/en/best.bmp"},   // over the Russian one in the current folder
+        {"en", "avi1.avi", folder + "/data/en/Avi1.avi"},  {"en", "level1", folder + "/data/level1"},
+        {"en", "records", "Records"},          {"en", "absent", "absent"},
+        {"", "kiros.bmp", "kiros.bmp"},        {"", "best.bmp", "best.bmp"},
+        {"", "avi1.avi", "avi1.avi"},          {"de", "kiros.bmp", "kiros.bmp"},   // no folder "de"
+    };
+    for (const Case& c : cases) {
+        SetLanguageFolder(c.language);
+        EXPECT_EQ(ResolveFileName(c.name), c.expected) << c.language << ": " << c.name;
+    }
+    SetLanguageFolder("en");
+    EXPECT_EQ(ResolveFileName("/etc/../" + folder.substr(1) + "/kiros.bmp"), "/etc/../" + folder.substr(1) + "/kiros.bmp")
+        << "a full path is taken as it is";
+    EXPECT_TRUE(FileExists("AVI1.AVI"));
 }
 
 TEST_F(FilesTest, TypedFileRoundTripIsLittleEndian) {

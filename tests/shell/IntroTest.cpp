@@ -3,6 +3,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/Platform.h"
 #include "shell/GameScreen.h"
+#include "shell/Language.h"
 #include "shell/Unit2.h"
 #include "support/AudioFiles.h"
 #include "support/GameFixture.h"
@@ -172,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Menu, ColourChoiceTest,
 TEST_F(IntroTest, TheMenuHoldsTheOneColourItem) {
     WriteIntroData(10);
     StartProgram();
-    ASSERT_EQ(Form2->MainMenu1.Items().size(), 1u);
+    // the colour menu first; the language menu beside it is the only other one
+    ASSERT_EQ(Form2->MainMenu1.Items().size(), 2u);
+    EXPECT_EQ(Form2->MainMenu1.Items()[0].get(), Form2->N3);
+    EXPECT_EQ(Form2->MainMenu1.Items()[1].get(), Form2->NLanguage);
     EXPECT_EQ(Form2->N3->Caption, "&Цвета");
     ASSERT_EQ(Form2->N3->Items().size(), 1u);
     EXPECT_EQ(Form2->N655361->Caption, "65536 цветов");
@@ -570,3 +578,154 @@ TEST_F(VideoTest, StopHoldsThePicture) {
     ExpectFrame(player, 5);
 }
 }  // namespace
+
+// ---- languages ----
+
+namespace {
+// The language files beside the data, as the build puts them.
+void WriteLanguageFiles() {
+    namespace fs = std::filesystem;
+    fs::create_directories("lang");
+    for (const char* name : {"ru.txt", "en.txt"})
+        fs::copy_file(fs::path(BRICKFALL_SOURCE_DIR) / "data" / "lang" / name, fs::path("lang") / name);
+}
+
+struct IntroTexts {
+    const char* code;
+    const char* colours;
+    const char* highColour;
+    const char* button;
+    const char* message;
+};
+// In the order of the language menu: Russian first.
+const IntroTexts Languages[] = {
+    {"ru", "&Цвета", "65536 цветов", "Вперёд", SixteenColoursText},
+    {"en", "&Colours", "65536 colours", "Start", "Your screen must show 256 colours."},
+};
+}  // namespace
+
+class IntroLanguageTest : public IntroTest {
+protected:
+    // The choice is kept in the settings file: the test's own, never the user's.
+    void SetUp() override {
+        IntroTest::SetUp();
+        const char* before = std::getenv("XDG_CONFIG_HOME");
+        savedConfigHome_ = before ? std::optional<std::string>(before) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedConfigHome_) setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        IntroTest::TearDown();
+    }
+    // The language the settings file keeps ("" when it keeps none).
+    std::string KeptLanguage() const {
+        std::ifstream in(folder + "/config/brickfall/brickfall.ini");
+        std::string line, kept;
+        const std::regex entry(R"(^\s*language\s*=\s*(\S+)\s*$)");
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_match(line, m, entry)) kept = m[1];
+        return kept;
+    }
+    static void ChooseLanguage(int item) {
+        ClickIn(Form2->MainMenu1.BarItemRect(1));
+        ASSERT_EQ(Form2->MainMenu1.OpenMenu(), Form2->NLanguage);
+        ClickIn(Form2->MainMenu1.DropDownItemRect(item));
+        EXPECT_EQ(Form2->MainMenu1.OpenMenu(), nullptr);
+    }
+    static void ExpectCaptions(const IntroTexts& t) {
+        EXPECT_EQ(Form2->N3->Caption, t.colours) << t.code;
+        EXPECT_EQ(Form2->N655361->Caption, t.highColour) << t.code;
+        EXPECT_EQ(Form2->Button1.Caption, t.button) << t.code;
+        EXPECT_EQ(Form2->NLanguage->Caption, "Язык / Language") << "the same in every language";
+        EXPECT_EQ(CurrentLanguage(), t.code);
+    }
+
+private:
+    std::optional<std::string> savedConfigHome_;
+};
+
+TEST_F(IntroLanguageTest, TheLanguageMenuNamesEachLanguageInItsOwnWords) {
+    WriteIntroData(10);
+    WriteLanguageFiles();
+    UseLanguage("en");
+    StartProgram();
+    ExpectCaptions(Languages[1]);
+    ASSERT_EQ(Form2->NLanguage->Items().size(), 2u);
+    EXPECT_EQ(Form2->NLanguage->Items()[0]->Caption, "Русский");
+    EXPECT_EQ(Form2->NLanguage->Items()[1]->Caption, "English");
+}
+
+// Back and forth: every choice shows at once, with no restart of the intro.
+TEST_F(IntroLanguageTest, AChoiceSwitchesEveryCaptionAtOnce) {
+    WriteIntroData(30);
+    WriteLanguageFiles();
+    UseLanguage("ru");
+    StartProgram();
+    ExpectCaptions(Languages[0]);
+    for (int item : {1, 0, 1}) {
+        ChooseLanguage(item);
+        ExpectCaptions(Languages[item]);
+        EXPECT_EQ(KeptLanguage(), Languages[item].code) << "the choice is kept for the next run";
+        // the colour menu opens with its one item in the new words
+        ClickIn(Form2->MainMenu1.BarItemRect(0));
+        ASSERT_EQ(Form2->MainMenu1.OpenMenu(), Form2->N3);
+        EXPECT_EQ(Form2->N3->Items()[0]->Caption, Languages[item].highColour);
+        ClickAt(600, 300);   // closes it, choosing nothing
+    }
+    EXPECT_EQ(ColorDepth, 8) << "a language choice is no colour choice";
+}
+
+class ColourMessageLanguageTest : public IntroLanguageTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ColourMessageLanguageTest, TheColourMessageComesInTheLanguageChosen) {
+    const int item = GetParam();
+    WriteIntroData(30);
+    WriteLanguageFiles();
+    UseLanguage(item == 0 ? "en" : "ru");   // the menu, not the start, decides
+    SetHeadlessColorCount(16);
+    StartProgram();
+    ChooseLanguage(item);
+    PressButton();
+    EXPECT_EQ(Messages(), std::vector<std::string>{Languages[item].message});
+    EXPECT_FALSE(Form1->Visible());
+}
+INSTANTIATE_TEST_SUITE_P(Languages, ColourMessageLanguageTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(Languages[info.param].code); });
+
+// The film goes on where it was, from the language's own file; Timer1's one restart still comes.
+TEST_F(IntroLanguageTest, TheFilmGoesOnInTheLanguageChosen) {
+    WriteIntroData(150);
+    WriteLanguageFiles();
+    std::filesystem::create_directories("en");
+    ASSERT_TRUE(WriteTestVideo("en/Avi1.avi", 160, VideoFps));
+    UseLanguage("ru");
+    StartProgram();
+    RunFor(2000);
+    const int before = Form2->MediaPlayer1.Position();
+    ASSERT_GT(before, 10);
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 150);
+    ChooseLanguage(1);
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 160) << "the English film";
+    EXPECT_GE(Form2->MediaPlayer1.Position(), before);
+    EXPECT_LT(Form2->MediaPlayer1.Position(), before + 5);
+    RunFor(7000);
+    EXPECT_EQ(IntroLoops, 1);
+    ChooseLanguage(0);
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 150) << "the Russian film again";
+    PressButton();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Form1->Visible());
+}
+
+// Without language files (a bare data folder) the intro has its own Russian texts and the menu
+// still offers Russian.
+TEST_F(IntroLanguageTest, WithoutLanguageFilesTheTextsAreTheGamesOwn) {
+    WriteIntroData(10);
+    EXPECT_FALSE(UseLanguage("en"));
+    StartProgram();
+    ExpectCaptions(Languages[0]);
+    ASSERT_EQ(Form2->NLanguage->Items().size(), 1u);
+    EXPECT_EQ(Form2->NLanguage->Items()[0]->Caption, "Русский");
+}

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/WaveMix.h"
+#include "shell/Language.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,7 @@ void GameFixture::SetUp() {
     IDirectDraw::ClearFailures();
     ResetGameState();
     SetDataFolders({});
+    SetLanguageFolder("");
     TakeShownMessages();
     TakePlayedWaves();
 
@@ -50,6 +52,7 @@ void GameFixture::TearDown() {
     IDirectDraw::ClearFailures();
     SetDataFolders({});
     if (chdir("/tmp") != 0) std::perror("chdir");
+    UseLanguage("ru");   // a test that chose another language leaves Russian behind
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

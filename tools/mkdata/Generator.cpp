@@ -13,6 +13,7 @@
 #include "Palette.h"
 #include "SheetLayout.h"
 #include "Video.h"
+#include "Words.h"
 
 namespace mk {
 
@@ -147,6 +148,27 @@ void Blit(Picture& screen, const Indexed& sheet, const Rect& src, int dx, int dy
         }
 }
 
+// A language's picture in the palette of the Russian one. Pixels the words left alone keep the
+// Russian indices, so the two files differ where the words are and nowhere else (the dither
+// would otherwise carry the difference over the whole picture).
+Indexed Localize(const Picture& basePicture, const Indexed& base, const Picture& picture, double dither) {
+    Indexed out{picture.w, picture.h, Remap(picture, *base.pal, dither), base.pal};
+    for (size_t i = 0; i < out.idx.size(); ++i) {
+        const Rgba &a = basePicture.px[i], &b = picture.px[i];
+        if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) out.idx[i] = base.idx[i];
+    }
+    return out;
+}
+
+// The sheets that carry words, painted in one language.
+struct WordedArt {
+    Picture sprites, menu, best;
+};
+
+WordedArt PaintWordedArt(const Words& words) {
+    return {PaintSpriteSheet(words), PaintMenuSheet(words), PaintScoreBackground(words)};
+}
+
 void WriteLevelPreview(const fs::path& path, const Level& level, const Indexed& picture, const Indexed& sprites) {
     Picture screen(640, 480);
     Blit(screen, picture, {0, 0, 640, 480}, 0, 0, false);
@@ -209,16 +231,29 @@ void GenerateAll(const Options& options) {
     const fs::path data = options.data, out = options.out;
     fs::create_directories(out);
 
-    // Levels first: a faulty level stops the build before anything is written.
+    // Levels and texts first: a fault in either stops the build before anything is written.
     std::vector<Level> levels = CompileLevels(data / "levels");
+    const std::vector<Words> languages = ReadLanguages(data / "lang");
+    const Words& russian = languages.front();
+    const std::vector<Words> others(languages.begin() + 1, languages.end());
 
     auto sounds = std::async(std::launch::async, [&] { WriteSounds(out); });
     auto music = std::async(std::launch::async, [&] { WriteMusic(data / "music", out); });
-    auto video = std::async(std::launch::async, [&] { WriteIntroVideo((out / "Avi1.avi").string()); });
+    auto video = std::async(std::launch::async, [&] { WriteIntroVideo((out / "Avi1.avi").string(), russian); });
+    // Every other language gets a folder of its own with the pictures that carry words.
+    std::vector<std::future<void>> otherVideos;
+    std::vector<std::future<WordedArt>> otherArt;
+    for (const Words& words : others) {
+        fs::create_directories(out / words.code());
+        otherVideos.push_back(std::async(std::launch::async, [&out, &words] {
+            WriteIntroVideo((out / words.code() / "Avi1.avi").string(), words);
+        }));
+        otherArt.push_back(std::async(std::launch::async, PaintWordedArt, std::cref(words)));
+    }
 
-    auto superArt = std::async(std::launch::async, PaintSpriteSheet);
-    auto menuArt = std::async(std::launch::async, PaintMenuSheet);
-    auto bestArt = std::async(std::launch::async, PaintScoreBackground);
+    auto superArt = std::async(std::launch::async, PaintSpriteSheet, std::cref(russian));
+    auto menuArt = std::async(std::launch::async, PaintMenuSheet, std::cref(russian));
+    auto bestArt = std::async(std::launch::async, PaintScoreBackground, std::cref(russian));
     std::vector<std::future<Picture>> sceneArt;
     for (int n = 1; n <= kLevelPictures; ++n) sceneArt.push_back(std::async(std::launch::async, PaintLevelPicture, n));
     Picture superPic = superArt.get(), menuPic = menuArt.get(), bestPic = bestArt.get();
@@ -268,6 +303,33 @@ void GenerateAll(const Options& options) {
     WriteLevels(levels, out);
     WriteIcons(out / "icons");
 
+    // The other languages' pictures share the Russian palettes: the game loads the level
+    // pictures, which have no words, under the palette of whichever sprite sheet it found.
+    std::vector<WordedArt> otherPictures;
+    for (auto& a : otherArt) otherPictures.push_back(a.get());
+    struct WordedSheets {
+        Indexed sprites, menu, best;
+    };
+    std::vector<WordedSheets> otherSheets;
+    for (size_t i = 0; i < others.size(); ++i) {
+        const fs::path folder = out / others[i].code();
+        const WordedArt& art = otherPictures[i];
+        auto s = std::async(std::launch::async, [&] { return Localize(superPic, sprites, art.sprites, 0.3); });
+        auto m = std::async(std::launch::async, [&] { return Localize(menuPic, menu, art.menu, 0.6); });
+        auto b = std::async(std::launch::async, [&] { return Localize(bestPic, best, art.best, 0.7); });
+        otherSheets.push_back({s.get(), m.get(), b.get()});
+        const WordedSheets& l = otherSheets.back();
+        WriteFile((folder / "super.bmp").string(), EncodeBmp8(l.sprites.w, l.sprites.h, l.sprites.idx, game));
+        WriteFile((folder / "kiros.bmp").string(), EncodeBmp8(l.menu.w, l.menu.h, l.menu.idx, menuP));
+        WriteFile((folder / "best.bmp").string(), EncodeBmp8(l.best.w, l.best.h, l.best.idx, bestP));
+    }
+    // The program reads the texts of the captions from the same files.
+    fs::create_directories(out / "lang");
+    for (const Words& words : languages) {
+        const std::string name = words.code() + ".txt";
+        WriteFile((out / "lang" / name).string(), ReadFile((data / "lang" / name).string()));
+    }
+
     if (!options.previews.empty()) {
         fs::path pv = options.previews;
         fs::create_directories(pv);
@@ -278,8 +340,20 @@ void GenerateAll(const Options& options) {
         WriteTablePreview(pv / "table.png", best, menu, bestP);
         for (int frame : {40, 150, kIntroFrames - 1}) {
             Canvas intro(640, 480);
-            PaintIntroFrame(intro.cr(), frame);
+            PaintIntroFrame(intro.cr(), frame, russian);
             WritePng(pv / ("intro" + std::to_string(frame) + ".png"), intro.Take());
+        }
+        // each other language's pictures with words, in a folder of its own, for its translator
+        for (size_t i = 0; i < others.size(); ++i) {
+            const fs::path lpv = pv / others[i].code();
+            const WordedSheets& l = otherSheets[i];
+            fs::create_directories(lpv);
+            WritePng(lpv / "super.png", Show(l.sprites));
+            WriteMenuPreview(lpv / "menu.png", l.menu, l.sprites, menuP);
+            WriteTablePreview(lpv / "table.png", l.best, l.menu, bestP);
+            Canvas intro(640, 480);
+            PaintIntroFrame(intro.cr(), 150, others[i]);
+            WritePng(lpv / "intro150.png", intro.Take());
         }
         std::vector<std::future<void>> jobs;
         for (size_t i = 0; i < levels.size(); ++i)
@@ -292,6 +366,7 @@ void GenerateAll(const Options& options) {
     sounds.get();
     music.get();
     video.get();
+    for (auto& v : otherVideos) v.get();
 }
 
 }  // namespace mk

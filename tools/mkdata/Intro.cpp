@@ -41,7 +41,7 @@ constexpr double kSettledAt = 7.0;    // the last second of the film holds still
 
 }  // namespace
 
-void PaintIntroFrame(cairo_t* cr, int frame) {
+void PaintIntroFrame(cairo_t* cr, int frame, const Words& words) {
     const double t = frame / double(kIntroFps);
     cairo_rectangle(cr, 0, 0, 640, 480);
     FillVGradient(cr, 0, 480, {{0, Hex(0x04061a)}, {0.6, Hex(0x14184a)}, {1, Hex(0x2a0e34)}});
@@ -89,7 +89,7 @@ void PaintIntroFrame(cairo_t* cr, int frame) {
     double fade = std::clamp((t - 2.6) / 1.0, 0.0, 1.0);
     if (fade > 0) {
         Font sub{"DejaVu Sans", 30, false};
-        OutlinedText(cr, sub, "Разбей все кирпичи!", 320, 280, Hex(0xc0d4ff, fade), Hex(0x8098e0, fade), Hex(0x000000, fade), 1.5);
+        OutlinedText(cr, sub, words["picture.intro.subtitle"], 320, 280, Hex(0xc0d4ff, fade), Hex(0x8098e0, fade), Hex(0x000000, fade), 1.5);
     }
     // a row of bricks, a paddle and a ball that knocks them out one by one
     const char* colours[] = {"red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink"};
@@ -143,7 +143,7 @@ void Check(int rc, const char* what) {
 }
 }  // namespace
 
-void WriteIntroVideo(const std::string& path) {
+void WriteIntroVideo(const std::string& path, const Words& words) {
     const int w = 640, h = 480;
     AVFormatContext* fmt = nullptr;
     Check(avformat_alloc_output_context2(&fmt, nullptr, "avi", path.c_str()), "avi muxer");
@@ -188,7 +188,7 @@ void WriteIntroVideo(const std::string& path) {
     };
     Canvas canvas(w, h);
     for (int i = 0; i < kIntroFrames; ++i) {
-        PaintIntroFrame(canvas.cr(), i);
+        PaintIntroFrame(canvas.cr(), i, words);
         cairo_surface_flush(canvas.surface());
         const uint8_t* src[1] = {cairo_image_surface_get_data(canvas.surface())};
         int stride[1] = {cairo_image_surface_get_stride(canvas.surface())};

@@ -29,7 +29,7 @@ void BackdropBricks(cairo_t* cr, Rng& rng) {
     }
 }
 
-void Title(cairo_t* cr) {
+void Title(cairo_t* cr, const Words& words) {
     // left of the settings column (x 550 and beyond)
     Font f{"DejaVu Sans", 82, true};
     f.size = FitSize(cr, f, "BRICKFALL", 480, 82);
@@ -39,12 +39,12 @@ void Title(cairo_t* cr) {
     OutlinedText(cr, f, "BRICKFALL", cx + 4, 100, Hex(0x000000, 0.6), Hex(0x000000, 0.6), Hex(0x000000, 0.4), 4);
     OutlinedText(cr, f, "BRICKFALL", cx, 94, Hex(0xfff6d0), Hex(0xe06010), Hex(0x201008), 3);
     Font sub{"DejaVu Sans", 22, false};
-    OutlinedText(cr, sub, "разбей все кирпичи", cx, 158, Hex(0xb8d0ff), Hex(0x8098d0), kInk, 1.5);
+    OutlinedText(cr, sub, words["picture.menu.subtitle"], cx, 158, Hex(0xb8d0ff), Hex(0x8098d0), kInk, 1.5);
     cairo_restore(cr);
 }
 
-void Items(cairo_t* cr) {
-    const char* items[3] = {"Новая игра", "Рекорды", "Выход"};
+void Items(cairo_t* cr, const Words& words) {
+    const std::string items[3] = {words["picture.menu.new_game"], words["picture.menu.high_scores"], words["picture.menu.quit"]};
     // Shared size, limited by the narrowest zone (the highlight copies sit just outside it).
     Font f{"DejaVu Sans Condensed", 30, true};
     double size = 30;
@@ -139,7 +139,7 @@ void CreditPlate(cairo_t* cr) {
 
 }  // namespace
 
-Picture PaintMenuSheet() {
+Picture PaintMenuSheet(const Words& words) {
     Canvas canvas(menu::kWidth, menu::kHeight);
     cairo_t* cr = canvas.cr();
     Rng rng(42);
@@ -153,9 +153,9 @@ Picture PaintMenuSheet() {
         cairo_fill(cr);
     }
     BackdropBricks(cr, rng);
-    Title(cr);
+    Title(cr, words);
     SettingsSwitch(cr);
-    Items(cr);
+    Items(cr, words);
     Picture bg = canvas.Take();
 
     // the keyed parts below the background
@@ -186,7 +186,7 @@ Picture PaintMenuSheet() {
     return p;
 }
 
-Picture PaintScoreBackground() {
+Picture PaintScoreBackground(const Words& words) {
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.cr();
     Rng rng(77);
@@ -199,7 +199,7 @@ Picture PaintScoreBackground() {
         cairo_fill(cr);
     }
     Font title{"DejaVu Sans", 28, true};
-    OutlinedText(cr, title, "Лучшие игроки", 320, 24, Hex(0xfff0b0), Hex(0xe09020), kInk, 2);
+    OutlinedText(cr, title, words["picture.table.title"], 320, 24, Hex(0xfff0b0), Hex(0xe09020), kInk, 2);
     // the table's panel: ten rows from y 50, numbers at x 60, scores end near x 640
     RoundRectPath(cr, 48, 44, 588, 212, 10);
     SetColor(cr, Hex(0x000000, 0.35));

@@ -5,14 +5,16 @@
 #include <string>
 
 #include "Art.h"
+#include "Words.h"
 
 namespace mk {
 
 constexpr int kLevelPictures = 13;
 
-Picture PaintSpriteSheet();
-Picture PaintMenuSheet();
-Picture PaintScoreBackground();
+// The sheets with words in them draw them in the language of `words`.
+Picture PaintSpriteSheet(const Words& words);
+Picture PaintMenuSheet(const Words& words);
+Picture PaintScoreBackground(const Words& words);
 Picture PaintLevelPicture(int number);   // 1..kLevelPictures
 
 // One brick picture of the named style (frame `frame` of `frames` for animated ones).
@@ -22,7 +24,7 @@ void PaintPaddle(cairo_t* cr, double x, double y, double w, double h);
 
 // Frames of the intro film, 640 x 480 opaque.
 constexpr int kIntroFrames = 200, kIntroFps = 25;
-void PaintIntroFrame(cairo_t* cr, int frame);
+void PaintIntroFrame(cairo_t* cr, int frame, const Words& words);
 
 // The desktop icon at 48, 64, 128 and 256 pixels, as brickfall-<size>.png in `folder`.
 void WriteIcons(const std::filesystem::path& folder);

@@ -596,7 +596,7 @@ void PaintMosaicBlock(cairo_t* cr, const Rect& r, Col centre, Col edge) {
     cairo_pattern_destroy(g);
 }
 
-void PaintPause(cairo_t* cr) {
+void PaintPause(cairo_t* cr, const Words& words) {
     const Rect& r = sprite::kPause;
     RoundRectPath(cr, r.x + 1, r.y + 1, r.w - 2, r.h - 2, 18);
     FillVGradient(cr, r.y, r.y + r.h, {{0, Hex(0x283c78)}, {1, Hex(0x0c1434)}});
@@ -608,9 +608,9 @@ void PaintPause(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     Font big{"DejaVu Sans", 52, true};
-    OutlinedText(cr, big, "Пауза", r.x + r.w / 2.0, r.y + 47, Hex(0xffffff), Hex(0xf0c040), kOutline, 2.5);
+    OutlinedText(cr, big, words["picture.pause.title"], r.x + r.w / 2.0, r.y + 47, Hex(0xffffff), Hex(0xf0c040), kOutline, 2.5);
     Font small{"DejaVu Sans", 12, false};
-    OutlinedText(cr, small, "нажмите Pause, чтобы продолжить", r.x + r.w / 2.0, r.y + 93, Hex(0xc0d0ff),
+    OutlinedText(cr, small, words["picture.pause.hint"], r.x + r.w / 2.0, r.y + 93, Hex(0xc0d0ff),
                  Hex(0x90a8e0), kOutline, 0);
 }
 
@@ -753,13 +753,13 @@ void PaintHighlightGlint(cairo_t* cr) {
 
 }  // namespace
 
-Picture PaintSpriteSheet() {
+Picture PaintSpriteSheet(const Words& words) {
     using namespace sprite;
     Canvas canvas(kWidth, kHeight);
     cairo_t* cr = canvas.cr();
 
     PaintMosaicBlock(cr, kMosaic, Hex(0x2a3a70), Hex(0x0e1430));
-    PaintPause(cr);
+    PaintPause(cr, words);
     for (const Rect& p : kPaddles) PaintPaddle(cr, p.x, p.y, p.w, p.h);
     PaintHighlightGlint(cr);
     PaintDrops(cr);   // after the paddles: nothing overlaps them but the highlight strip

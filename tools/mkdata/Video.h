@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "Words.h"
+
 namespace mk {
-void WriteIntroVideo(const std::string& path);
+void WriteIntroVideo(const std::string& path, const Words& words);
 }
