@@ -17,6 +17,7 @@
 #include "platform/Journal.h"
 #include "platform/Presentation.h"
 #include "platform/WindowInternal.h"
+#include "platform/X11Desktop.h"
 
 namespace {
 constexpr int kDisplayWidth = kLogicalWidth;
@@ -509,16 +510,22 @@ void EnterFullScreen() {
 void SetDisplayChoice(DisplayChoice choice) {
     if (!window || choice == displayNow) return;
     displayNow = choice;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect bounds{0, 0, kLogicalWidth, kLogicalHeight};
+    SDL_GetDisplayBounds(display, &bounds);
     if (choice == DisplayChoice::Window) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowResizable(window, SDL_TRUE);
         SDL_SetWindowSize(window, windowSize.width, windowSize.height);
-        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        PlaceWithoutWindowManager(window, SDL_Rect{bounds.x + (bounds.w - windowSize.width) / 2,
+                                                   bounds.y + (bounds.h - windowSize.height) / 2, windowSize.width,
+                                                   windowSize.height});
         windowShown = true;
     } else {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        PlaceWithoutWindowManager(window, bounds);
     }
     ChoosePacingForWindow();
     lastWidgetPaint = 0;
