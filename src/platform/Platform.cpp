@@ -395,6 +395,7 @@ void PlatformShutdown() {
     lastPointerHidden = false;
     pointerConfined = false;
     pausePosted = false;
+    lastWidgetPaint = 0;
     if (TTF_WasInit()) TTF_Quit();
     if (SDL_WasInit(0)) SDL_Quit();
     initialised = false;
