@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/WindowInternal.h"
@@ -137,24 +138,25 @@ struct Presenter {
 Presenter presenter;
 
 // When BRICKFALL_FRAME_TIMES names a file, the wall-clock time each frame ends at (microseconds)
-// is kept and written there when the window closes, one a line: the frame intervals of `make cost`.
-std::vector<int64_t> frameTimes;
+// is kept and written there when the window closes, one a line with the time the frame worked
+// before it waited (microseconds): the frame intervals of `make cost`.
+std::vector<std::pair<int64_t, int64_t>> frameTimes;
 const char* FrameTimesFile() {
     static const char* path = std::getenv("BRICKFALL_FRAME_TIMES");
     return path && *path ? path : nullptr;
 }
 
-void NoteFrameTime() {
+void NoteFrameTime(uint64_t workNs) {
     if (!FrameTimesFile()) return;
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
-    frameTimes.push_back(int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+    frameTimes.emplace_back(int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000, int64_t(workNs / 1000));
 }
 
 void WriteFrameTimes() {
     if (!FrameTimesFile() || frameTimes.empty()) return;
     if (FILE* f = std::fopen(FrameTimesFile(), "w")) {
-        for (int64_t us : frameTimes) std::fprintf(f, "%lld\n", (long long)us);
+        for (const auto& [at, worked] : frameTimes) std::fprintf(f, "%lld %lld\n", (long long)at, (long long)worked);
         std::fclose(f);
     }
     frameTimes.clear();
@@ -248,11 +250,23 @@ uint64_t NowNs() {
     return uint64_t(t.tv_sec) * 1000000000ull + uint64_t(t.tv_nsec);
 }
 
-// An absolute sleep on the monotonic clock wakes within a fraction of a millisecond of its time.
-void SleepUntilNs(uint64_t when) {
+void SleepUntilAbsolute(uint64_t when) {
     timespec t{time_t(when / 1000000000ull), long(when % 1000000000ull)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
+}
+
+// One long sleep wakes late by milliseconds now and then on a busy or virtual machine, where an
+// idle processor takes long to wake; so the frame sleeps to shortly before its time in one go and
+// the rest in short steps, which keep the wake-up within a millisecond for little processor time.
+constexpr uint64_t kLongSleepStopsBeforeNs = 2000000;
+constexpr uint64_t kShortSleepNs = 500000;
+
+void SleepUntilNs(uint64_t when) {
+    if (when > kLongSleepStopsBeforeNs && NowNs() + kLongSleepStopsBeforeNs < when)
+        SleepUntilAbsolute(when - kLongSleepStopsBeforeNs);
+    for (uint64_t now = NowNs(); now + kShortSleepNs < when; now = NowNs()) SleepUntilAbsolute(now + kShortSleepNs);
+    SleepUntilAbsolute(when);
 }
 }  // namespace
 
@@ -348,13 +362,15 @@ void PaceWindowFrame() {
     if (p.pacing.vsync && !p.pacing.schedule) {
         // The present waited for the monitor; one that came back at once (a minimized or hidden
         // window) gets the rest of its period here, so the game never runs fast.
+        const uint64_t worked = p.lastFrameEnd != 0 ? now - p.lastFrameEnd : 0;
         if (p.lastFrameEnd != 0 && now < p.lastFrameEnd + period / 2) SleepUntilNs(p.lastFrameEnd + period);
         p.lastFrameEnd = NowNs();
-        NoteFrameTime();
+        NoteFrameTime(worked);
         return;
     }
+    const uint64_t worked = p.lastFrameEnd != 0 && now > p.lastFrameEnd ? now - p.lastFrameEnd : 0;
     const uint64_t end = p.schedule.FrameEnd(now);
     if (end > now) SleepUntilNs(end);
-    p.lastFrameEnd = std::max(end, now);
-    NoteFrameTime();
+    p.lastFrameEnd = NowNs();
+    NoteFrameTime(worked);
 }

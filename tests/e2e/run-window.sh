@@ -4,7 +4,8 @@
 # - on a 1280x1024 screen, --window opens a 1280x960 window, centred; the intro's button is clicked
 #   at its scaled place; the menu is kiros.bmp enlarged twice, every picture pixel a 2x2 block;
 #   during play the pointer cannot leave the window; Alt+Enter goes to full screen and back while
-#   the game goes on (paused, then played on, then back to the menu) and F11 does the same;
+#   the game goes on (paused, then played on, then back to the menu) and F11 does the same; a
+#   resized window keeps the picture's shape between bars and is worked at the new scale;
 # - on a 1600x900 screen, full screen: the intro and the menu are letterboxed between black bars,
 #   the intro's button and a menu item are clicked at their scaled places, and the game ends with
 #   status 0 from its scaled "Выход".
@@ -107,13 +108,21 @@ xdotool mousemove 1270 980; sleep 0.5
 shot window-back
 # shellcheck disable=SC2046
 expect_like_sheet window-back kiros.bmp $(at 100 100 0 32 2) 100 100 0
+# A window resized to 1000x900: the picture, 1000x750, keeps its shape between bars above and
+# below, and the menu is worked at its new place.
+xdotool windowsize "$(xdotool search --name '^Brickfall$' | head -n 1)" 1000 900; sleep 1
+expect_geometry "0 32 1000 900" "the resized window"
+shot window-resized
+[ "$(mean window-resized 0 32 1000 75)" = 0 ] || fail "the resized window has no black bar above the picture"
+[ "$(mean window-resized 0 857 1000 75)" = 0 ] || fail "the resized window has no black bar below the picture"
+[ "$(mean window-resized 0 107 1000 750)" -gt 4 ] || fail "the resized window shows no picture between its bars"
 # shellcheck disable=SC2046
-click $(at 290 380 0 32 2) 0.5      # "Выход"
+click $(at 290 380 0 107 1.5625) 0.5   # "Выход"
 status=0
 wait "$game" || status=$?
 game=
 [ "$status" = 0 ] || fail "the windowed game exited with $status; see $work/window.log"
-echo "window: 2x window, intro, menu, play, Alt+Enter and F11 passed"
+echo "window: 2x window, intro, menu, play, Alt+Enter, F11 and a resized window passed"
 kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; xvfb=
 
 # ---- full screen, letterboxed, on 1600x900 ----

@@ -261,6 +261,56 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowPointerTest,
                                            PointerCase{640, 480, 300, 200, 300, 200},
                                            PointerCase{320, 240, 319, 239, 638, 478}));
 
+struct ConfineCase {
+    DisplayChoice display;
+    GameScreen screen;
+    bool confined;
+};
+
+class ConfineTest : public WindowTest, public ::testing::WithParamInterface<ConfineCase> {};
+
+// Play holds the pointer in a window; everything else lets it go.
+TEST_P(ConfineTest, ThePointerIsHeldInAWindowOnlyDuringPlay) {
+    const ConfineCase& c = GetParam();
+    if (!Start(c.display)) GTEST_SKIP() << "no offscreen window here";
+    ShowNotingForm();
+    screenShown = c.screen;
+    Pump();
+    EXPECT_EQ((SDL_GetWindowFlags(MainWindow()) & SDL_WINDOW_MOUSE_GRABBED) != 0, c.confined);
+    // Leaving play lets it go again.
+    screenShown = GameScreen::Paused;
+    Pump();
+    EXPECT_EQ(SDL_GetWindowFlags(MainWindow()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ConfineTest,
+                         ::testing::Values(ConfineCase{DisplayChoice::Window, GameScreen::Play, true},
+                                           ConfineCase{DisplayChoice::Window, GameScreen::Menu, false},
+                                           ConfineCase{DisplayChoice::Window, GameScreen::Intro, false},
+                                           ConfineCase{DisplayChoice::Window, GameScreen::Table, false},
+                                           ConfineCase{DisplayChoice::Window, GameScreen::NameEntry, false},
+                                           ConfineCase{DisplayChoice::FullScreen, GameScreen::Play, false}));
+
+// The system pointer hides over the picture of a form that draws its own, and shows over the bars
+// and over a form that does not (the intro).
+TEST_F(WindowTest, TheSystemPointerShowsOnlyOverTheBars) {
+    if (!Start(DisplayChoice::Window, 1600, 900)) GTEST_SKIP() << "no offscreen window here";
+    ShowNotingForm();
+    struct Step {
+        bool drawsOwnPointer;
+        int x, y;
+        bool shown;
+    };
+    const Step steps[] = {{true, 800, 450, false}, {true, 100, 450, true},  {true, 1399, 899, false},
+                          {true, 1400, 450, true}, {false, 800, 450, true}, {true, 200, 0, false}};
+    for (const Step& s : steps) {
+        form->CursorHidden = s.drawsOwnPointer;
+        PushMotion(s.x, s.y);
+        Pump();
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, s.shown) << "(" << s.x << ", " << s.y << ")";
+    }
+}
+
 // A form whose 640 x 480 picture is four plain quarters.
 struct QuartersForm : TForm {
     static constexpr SDL_Color kColours[4] = {{250, 40, 40, 255}, {40, 250, 40, 255}, {40, 40, 250, 255},
