@@ -215,8 +215,14 @@ bool IsDisplaySwitch(const SDL_KeyboardEvent& e) {
 }
 
 // A window that is minimized or loses the focus during play pauses the game as the Pause key does.
-void PauseForLostWindow(TApplication& app) {
+// A window manager may take the focus away for a moment while it puts a window on or off the
+// full screen; that is not the player leaving.
+constexpr uint64_t kSwitchSettlesMs = 500;
+uint64_t lastSwitchMs = 0;
+
+void PauseForLostWindow(TApplication& app, bool minimized) {
     if (displayNow != DisplayChoice::Window || pausePosted || CurrentGameScreen() != GameScreen::Play) return;
+    if (!minimized && lastSwitchMs != 0 && SDL_GetTicks64() - lastSwitchMs < kSwitchSettlesMs) return;
     TMsg msg;
     msg.Kind = MsgKind::KeyDown;
     msg.Key = VK::Pause;
@@ -269,11 +275,11 @@ void HandleWindowEvent(TApplication& app, const SDL_WindowEvent& e) {
             if (displayNow == DisplayChoice::FullScreen) {
                 if (form) form->WindowState = TWindowState::wsMinimized;
             } else {
-                PauseForLostWindow(app);
+                PauseForLostWindow(app, true);
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            PauseForLostWindow(app);
+            PauseForLostWindow(app, false);
             break;
         case SDL_WINDOWEVENT_RESTORED:
             if (form) form->WindowState = TWindowState::wsNormal;
@@ -396,6 +402,7 @@ void PlatformShutdown() {
     pointerConfined = false;
     pausePosted = false;
     lastWidgetPaint = 0;
+    lastSwitchMs = 0;
     if (TTF_WasInit()) TTF_Quit();
     if (SDL_WasInit(0)) SDL_Quit();
     initialised = false;
@@ -530,6 +537,7 @@ void SetDisplayChoice(DisplayChoice choice) {
     }
     ChoosePacingForWindow();
     lastWidgetPaint = 0;
+    lastSwitchMs = SDL_GetTicks64();
 }
 
 void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height) {

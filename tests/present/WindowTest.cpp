@@ -232,6 +232,22 @@ const LostWindowCase kLostWindows[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LostWindowTest, ::testing::ValuesIn(kLostWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window manager may move the focus for a moment while the window goes on or off the full
+// screen: that does not pause the game, a minimize does.
+TEST_F(WindowTest, AFocusLostJustAfterASwitchDoesNotPause) {
+    if (!Start(DisplayChoice::Window)) GTEST_SKIP() << "no offscreen window here";
+    ShowNotingForm();
+    screenShown = GameScreen::Play;
+    SetDisplayChoice(DisplayChoice::FullScreen);
+    SetDisplayChoice(DisplayChoice::Window);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    EXPECT_TRUE(form->keys.empty());
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    Pump();
+    EXPECT_EQ(form->keys, std::vector<uint16_t>{VK::Pause});
+}
+
 struct PointerCase {
     int windowWidth, windowHeight;
     int x, y;
