@@ -148,7 +148,9 @@ void StopJournal() {
 TForm* InputForm(TApplication& app) { return app.ActiveForm(); }
 
 // Both forms see the one 640 x 480 picture, wherever it lies in the window.
-void PointerPosition(TApplication&, int wx, int wy, int* x, int* y) { pointerOverPicture = WindowToDisplay(wx, wy, x, y); }
+void PointerPosition(TApplication&, int wx, int wy, int* x, int* y) {
+    pointerOverPicture = WindowToDisplay(wx, wy, x, y);
+}
 
 uint16_t VirtualKey(SDL_Keycode key) {
     switch (key) {
@@ -353,11 +355,12 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
     }
 }
 
-// The system pointer is hidden over the picture of a form that draws its own (the game form) and
-// shown over the bars. In a window, play holds the pointer inside it.
+// The system pointer is hidden over a form that draws its own (the game form): in full screen all
+// over, in a window over the picture only, so the bars show where the window ends. In a window,
+// play holds the pointer inside it.
 void UpdatePointer(TApplication& app) {
     TForm* form = InputForm(app);
-    bool hide = form && form->CursorHidden && pointerOverPicture;
+    bool hide = form && form->CursorHidden && (displayNow == DisplayChoice::FullScreen || pointerOverPicture);
     if (hide != lastPointerHidden) {
         SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
         lastPointerHidden = hide;
@@ -512,7 +515,8 @@ void LeaveFullScreen() {
 }
 
 void EnterFullScreen() {
-    if (window && displayNow == DisplayChoice::FullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (window && displayNow == DisplayChoice::FullScreen)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SetDisplayChoice(DisplayChoice choice) {
