@@ -220,11 +220,12 @@ bool IsDisplaySwitch(const SDL_KeyboardEvent& e) {
 // A window manager may take the focus away for a moment while it puts a window on or off the
 // full screen; that is not the player leaving.
 constexpr uint64_t kSwitchSettlesMs = 500;
+bool switched = false;             // the display was switched in this run, at lastSwitchMs
 uint64_t lastSwitchMs = 0;
 
 void PauseForLostWindow(TApplication& app, bool minimized) {
     if (displayNow != DisplayChoice::Window || pausePosted || CurrentGameScreen() != GameScreen::Play) return;
-    if (!minimized && lastSwitchMs != 0 && SDL_GetTicks64() - lastSwitchMs < kSwitchSettlesMs) return;
+    if (!minimized && switched && SDL_GetTicks64() - lastSwitchMs < kSwitchSettlesMs) return;
     TMsg msg;
     msg.Kind = MsgKind::KeyDown;
     msg.Key = VK::Pause;
@@ -405,7 +406,7 @@ void PlatformShutdown() {
     pointerConfined = false;
     pausePosted = false;
     lastWidgetPaint = 0;
-    lastSwitchMs = 0;
+    switched = false;
     if (TTF_WasInit()) TTF_Quit();
     if (SDL_WasInit(0)) SDL_Quit();
     initialised = false;
@@ -542,6 +543,7 @@ void SetDisplayChoice(DisplayChoice choice) {
     ChoosePacingForWindow();
     lastWidgetPaint = 0;
     lastSwitchMs = SDL_GetTicks64();
+    switched = true;
 }
 
 void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height) {
