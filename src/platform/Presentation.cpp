@@ -222,26 +222,22 @@ SDL_Texture* Enlargement(Presenter& p, int factor) {
 void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement, int outputWidth, int outputHeight) {
     SDL_Renderer* r = p.renderer;
     const SDL_Rect dst = ToSdl(placement);
-    FillLetterbox(r, outputWidth, outputHeight, placement);
     const ScaleMode mode = CurrentScaleMode();
+    SDL_Texture* source = picture;
     if (mode != ScaleMode::Smooth && WholeMultiple(placement)) {
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-        SDL_RenderCopy(r, picture, nullptr, &dst);
-        return;
+    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, SharpEnlargement(placement)) : nullptr;
+               big && SDL_SetRenderTarget(r, big) == 0) {
+        // The enlargement first, then the window: its bars and the enlargement reduced.
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+        SDL_RenderCopy(r, picture, nullptr, nullptr);
+        SDL_SetRenderTarget(r, nullptr);
+        source = big;
+    } else {
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
     }
-    if (mode != ScaleMode::Smooth) {
-        if (SDL_Texture* big = Enlargement(p, SharpEnlargement(placement))) {
-            SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-            if (SDL_SetRenderTarget(r, big) == 0) {
-                SDL_RenderCopy(r, picture, nullptr, nullptr);
-                SDL_SetRenderTarget(r, nullptr);
-                SDL_RenderCopy(r, big, nullptr, &dst);
-                return;
-            }
-        }
-    }
-    SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
-    SDL_RenderCopy(r, picture, nullptr, &dst);
+    FillLetterbox(r, outputWidth, outputHeight, placement);
+    SDL_RenderCopy(r, source, nullptr, &dst);
 }
 
 uint64_t NowNs() {
