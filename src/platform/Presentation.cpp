@@ -252,9 +252,9 @@ void SleepUntilAbsolute(uint64_t when) {
     }
 }
 
-// One long sleep wakes late by milliseconds now and then on a busy or virtual machine, where an
-// idle processor takes long to wake; so the frame sleeps to shortly before its time in one go and
-// the rest in short steps, which keep the wake-up within a millisecond for little processor time.
+// One long sleep wakes late by milliseconds now and then on a busy or virtual machine; so the frame
+// sleeps to shortly before its time in one go and the rest in short steps, which wake it far more
+// often within a millisecond of its time, for little processor time (measured with `make cost`).
 constexpr uint64_t kLongSleepStopsBeforeNs = 2000000;
 constexpr uint64_t kShortSleepNs = 500000;
 
