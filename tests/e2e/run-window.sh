@@ -7,6 +7,7 @@
 #   the game goes on (paused, then played on, then back to the menu) and F11 does the same; a
 #   resized window keeps the picture's shape between bars and is worked at the new scale;
 # - on a 1600x900 screen, full screen: the intro and the menu are letterboxed between black bars,
+#   the intro switches to a 640x480 window and back while its video plays,
 #   the intro's button and a menu item are clicked at their scaled places, and the game ends with
 #   status 0 from its scaled "Выход".
 # Usage: run-window.sh PATH/TO/brickfall WORK_FOLDER
@@ -133,6 +134,14 @@ shot wide-intro
 [ "$(mean wide-intro 0 0 200 900)" = 0 ] || fail "the intro has no black bar on the left"
 [ "$(mean wide-intro 1400 0 200 900)" = 0 ] || fail "the intro has no black bar on the right"
 [ "$(mean wide-intro 200 40 1200 800)" -gt 4 ] || fail "the intro's picture is not between the bars"
+# The intro video goes on through a switch: a window of 640x480 (the largest multiple that fits
+# 1600x900), centred, then full screen again.
+key F11 1
+expect_geometry "480 210 640 480" "F11 on the intro on 1600x900"
+shot wide-intro-window
+[ "$(mean wide-intro-window 480 230 640 460)" -gt 4 ] || fail "the intro's window shows no video"
+key alt+Return 1
+expect_geometry "0 0 1600 900" "Alt+Enter back to full screen on the intro"
 # shellcheck disable=SC2046
 click $(at 578 454 200 0 1.875) 1.5  # "Вперёд" at its scaled place
 xdotool mousemove 1590 890; sleep 0.8
