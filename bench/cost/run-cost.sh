@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # What the real program costs in a real window: it runs under Xvfb, driven by xdotool, for a while
 # in the menu and a while in play, and reports the CPU time it used per second of wall time in each
-# phase, its peak resident memory and the time from "Вперёд" to the first menu frame.
+# phase, its peak resident memory, the time from "Вперёд" to the first menu frame and the intervals
+# between the frames of the play phase (median, 99th percentile, longest, how many over 25 ms).
+# It does so twice: full screen on a 640x480 screen, then in a 2x window (--window, 1280x960) on a
+# 1280x1024 screen.
 # Usage: run-cost.sh PATH/TO/brickfall [WORK_FOLDER]
 # Environment: COST_SECONDS (length of each phase, 30); COST_COLOURS=16 to play in 65536 colours
 # instead of 256; COST_RENDERER=software to make SDL draw the window with its software renderer
 # rather than the one it picks (OpenGL, which under Xvfb is Mesa's llvmpipe); COST_REPORT_ONLY=1
 # to exit 0 even when a target is missed.
-# The program writes its moments to BRICKFALL_TRACE: the click of "Вперёд" and the first frame.
+# The program writes its moments to BRICKFALL_TRACE: the click of "Вперёд" and the first frame; and
+# the wall-clock time of every frame to BRICKFALL_FRAME_TIMES when it ends.
 set -euo pipefail
 program=$(readlink -f "$1")
 work=$(readlink -f "${2:-$(dirname "$program")/../cost}")
@@ -18,10 +22,14 @@ renderer=${COST_RENDERER:-default}
 renderer_env=()
 [ "$renderer" = software ] && renderer_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 
-# Targets: a twentieth of one core in each phase, 80 MB resident, 300 ms to the menu.
+# Targets: a twentieth of one core in each phase (a 2x window in play: 4 %), 80 MB resident, 300 ms
+# to the menu; in play a 99th percentile frame interval under 18 ms and none over 33 ms.
 max_cpu_percent=5
+max_window_play_cpu_percent=4
 max_rss_kb=$(( 80 * 1024 ))
 max_first_frame_ms=300
+max_p99_ms=18
+max_interval_ms=33
 
 game_dir=$(dirname "$program")
 rm -rf "$work" && mkdir -p "$work"
@@ -29,7 +37,6 @@ rm -rf "$work" && mkdir -p "$work"
 cp -r "$game_dir" "$work/game"
 rm -f "$work/game/records" "$work/game/Records"
 program="$work/game/$(basename "$program")"
-trace="$work/trace"
 
 game=
 xvfb=
@@ -38,14 +45,6 @@ cleanup() {
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to the pipe.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r -t 10 -u "$display_fd" number || { echo "cost: Xvfb did not start; see $work/xvfb.log" >&2; exit 1; }
-exec {display_fd}<&-
-export DISPLAY=:$number
 
 fail() { echo "cost: $*" >&2; exit 1; }
 now() { date +%s.%N; }
@@ -61,8 +60,15 @@ cpu_seconds() {
   calc "(${12} + ${13}) / $clock_ticks"
 }
 peak_rss_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
-alive() { kill -0 "$game" 2>/dev/null || fail "the program ended early; see $work/game.log"; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.05; xdotool click 1; }
+alive() { kill -0 "$game" 2>/dev/null || fail "the program ended early; see $log"; }
+# The picture's place on the screen: origin and scale of the mode being measured.
+origin_x=0; origin_y=0; scale=1
+# A point of the 640 x 480 picture on the screen.
+at() { awk -v x="$1" -v y="$2" -v x0="$origin_x" -v y0="$origin_y" -v s="$scale" \
+         'BEGIN { printf "%d %d", x0 + (x + 0.5) * s, y0 + (y + 0.5) * s }'; }
+# shellcheck disable=SC2046
+move() { xdotool mousemove $(at "$1" "$2"); }
+click() { move "$1" "$2"; sleep 0.05; xdotool click 1; }
 # wait_for_trace TEXT SECONDS: the line of the trace that holds TEXT
 wait_for_trace() {
   local line
@@ -75,7 +81,7 @@ wait_for_trace() {
 }
 
 # measure SECONDS MOVER: measures the program while MOVER runs once a second with the second's
-# number; prints the program's CPU seconds per second, then Xvfb's.
+# number; prints the program's CPU seconds per second, then Xvfb's, then the phase's start and end.
 measure() {
   local t0 c0 x0 t1 c1 x1 i
   t0=$(now); c0=$(cpu_seconds "$game"); x0=$(cpu_seconds "$xvfb")
@@ -87,76 +93,125 @@ measure() {
   t1=$(now); c1=$(cpu_seconds "$game"); x1=$(cpu_seconds "$xvfb")
   calc "($c1 - $c0) / ($t1 - $t0)"; echo
   calc "($x1 - $x0) / ($t1 - $t0)"; echo
+  echo "$t0"; echo "$t1"
+}
+
+# intervals FRAME_TIMES FROM TO: "median p99 longest over25" in ms of the frames between two times
+intervals() {
+  awk -v from="$2" -v to="$3" '{ t = $1 / 1e6; if (t >= from && t <= to) { if (n++) print (t - last) * 1000; last = t } }' "$1" |
+    sort -n | awk '{ v[NR] = $1; if ($1 > 25) over++ }
+      END { if (NR == 0) { print "0 0 0 0"; exit }
+            m = v[int((NR + 1) / 2)]; p = v[int(NR * 0.99 + 0.999)]; if (p == "") p = v[NR]
+            printf "%.2f %.2f %.2f %d\n", m, p, v[NR], over + 0 }'
 }
 
 # The menu: the pointer wanders over the three items and the empty places beside them.
 menu_points=("100 100" "288 273" "420 200" "300 323" "60 420" "290 380" "500 300")
 menu_mover() {
   # shellcheck disable=SC2086
-  (( $1 % 3 == 0 )) && xdotool mousemove ${menu_points[$(( $1 / 3 % ${#menu_points[@]} ))]}
+  (( $1 % 3 == 0 )) && move ${menu_points[$(( $1 / 3 % ${#menu_points[@]} ))]}
   return 0
 }
 # Play: the paddle sweeps across, and every few seconds a click launches a ball waiting on it.
 play_mover() {
-  xdotool mousemove $(( 40 + ($1 * 97) % 520 )) 400
+  move $(( 40 + ($1 * 97) % 520 )) 400
   (( $1 % 4 == 0 )) && xdotool click 1
   return 0
 }
 
-(cd "$work/game" && exec env BRICKFALL_TRACE="$trace" SDL_AUDIODRIVER=dummy "${renderer_env[@]}" "$program" \
-   > "$work/game.log" 2>&1) &
-game=$!
-sleep 2
-alive
-if [ "$colours" = 65536 ]; then
-  click 20 10; sleep 0.5        # the menu "Цвета"
-  click 40 31; sleep 0.5        # its item "65536 цветов"
-fi
-
-pressed=$(now)
-click 578 454                  # "Вперёд" (below the 20-pixel menu bar)
-clicked=$(wait_for_trace "click Вперёд" 5 | cut -d' ' -f1)
-shown=$(wait_for_trace "first frame" 5 | cut -d' ' -f1)
-first_frame_ms=$(milliseconds "$clicked" "$shown")
-from_outside_ms=$(milliseconds "$pressed" "$shown")
-sleep 1                        # the menu's reveal
-
-mapfile -t menu < <(measure "$seconds" menu_mover)
-[ "${#menu[@]}" = 2 ] || fail "the menu phase was cut short"
-menu_rss_kb=$(peak_rss_kb "$game")
-
-click 288 273                  # "Новая игра": the cover, then the first level
-sleep 1.5
-click 300 400                  # launch
-mapfile -t play < <(measure "$seconds" play_mover)
-[ "${#play[@]}" = 2 ] || fail "the play phase was cut short"
-rss_kb=$(peak_rss_kb "$game")
-import -window root "$work/play.png" 2>/dev/null || true
-
-xdotool key Escape; sleep 1.2  # back to the menu, then "Выход"
-click 290 380
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the program did not end from the menu"
-game=
-
 percent() { awk "BEGIN { printf \"%.2f\", $1 * 100 }"; }
-menu_cpu=$(percent "${menu[0]}"); play_cpu=$(percent "${play[0]}")
-{
-  echo "cost of the real program, $seconds s per phase, Xvfb 640x480x24, dummy audio," \
-       "$colours colours, $renderer renderer"
-  printf '  menu:  %6s %% of one core   (Xvfb itself %s %%)\n' "$menu_cpu" "$(percent "${menu[1]}")"
-  printf '  play:  %6s %% of one core   (Xvfb itself %s %%)\n' "$play_cpu" "$(percent "${play[1]}")"
-  printf '  peak resident memory: %d kB (%d kB after the menu phase)\n' "$rss_kb" "$menu_rss_kb"
-  printf '  "Вперёд" to the first menu frame: %d ms (%d ms from the xdotool click)\n' \
-    "$first_frame_ms" "$from_outside_ms"
-} | tee "$work/report.txt"
-
 missed=0
 below() { awk "BEGIN { exit !($1 < $2) }" || { echo "cost: $3 is over its target of $2" >&2; missed=1; }; }
-below "$menu_cpu" "$max_cpu_percent" "the menu's CPU share"
-below "$play_cpu" "$max_cpu_percent" "the play's CPU share"
-below "$rss_kb" "$max_rss_kb" "the peak resident memory"
-below "$first_frame_ms" "$max_first_frame_ms" "the time to the first menu frame"
+at_most() { awk "BEGIN { exit !($1 <= $2) }" || { echo "cost: $3 is over its target of $2" >&2; missed=1; }; }
+
+# run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE PLAY_CPU_TARGET ARGS...: one run of the program.
+run_mode() {
+  local name=$1 screen=$2 play_target=$6
+  origin_x=$3; origin_y=$4; scale=$5
+  shift 6
+  local dir="$work/$name"
+  mkdir -p "$dir"
+  trace="$dir/trace"
+  log="$dir/game.log"
+  local frame_times="$dir/frame-times"
+
+  # Xvfb picks a free display itself and writes its number to the pipe.
+  local display_fd number
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 "$screen" -nolisten tcp > "$dir/xvfb.log" 2>&1 &
+  xvfb=$!
+  read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start; see $dir/xvfb.log"
+  exec {display_fd}<&-
+  export DISPLAY=:$number
+
+  (cd "$work/game" && exec env BRICKFALL_TRACE="$trace" BRICKFALL_FRAME_TIMES="$frame_times" SDL_AUDIODRIVER=dummy \
+     "${renderer_env[@]}" "$program" "$@" > "$log" 2>&1) &
+  game=$!
+  sleep 2
+  alive
+  if [ "$colours" = 65536 ]; then
+    click 20 10; sleep 0.5        # the menu "Цвета"
+    click 40 31; sleep 0.5        # its item "65536 цветов"
+  fi
+
+  local pressed clicked shown first_frame_ms from_outside_ms
+  pressed=$(now)
+  click 578 454                  # "Вперёд" (below the 20-pixel menu bar)
+  clicked=$(wait_for_trace "click Вперёд" 5 | cut -d' ' -f1)
+  shown=$(wait_for_trace "first frame" 5 | cut -d' ' -f1)
+  first_frame_ms=$(milliseconds "$clicked" "$shown")
+  from_outside_ms=$(milliseconds "$pressed" "$shown")
+  sleep 1                        # the menu's reveal
+
+  local menu play menu_rss_kb rss_kb
+  mapfile -t menu < <(measure "$seconds" menu_mover)
+  [ "${#menu[@]}" = 4 ] || fail "the menu phase was cut short"
+  menu_rss_kb=$(peak_rss_kb "$game")
+
+  click 288 273                  # "Новая игра": the cover, then the first level
+  sleep 1.5
+  click 300 400                  # launch
+  mapfile -t play < <(measure "$seconds" play_mover)
+  [ "${#play[@]}" = 4 ] || fail "the play phase was cut short"
+  rss_kb=$(peak_rss_kb "$game")
+  import -window root "$dir/play.png" 2>/dev/null || true
+
+  xdotool key Escape; sleep 1.2  # back to the menu, then "Выход"
+  click 290 380
+  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "the program did not end from the menu"
+  game=
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+
+  local menu_cpu play_cpu median p99 longest over
+  menu_cpu=$(percent "${menu[0]}"); play_cpu=$(percent "${play[0]}")
+  [ -s "$frame_times" ] || fail "$name: the program wrote no frame times"
+  read -r median p99 longest over < <(intervals "$frame_times" "${play[2]}" "${play[3]}")
+  {
+    echo "$name: $seconds s per phase, Xvfb $screen, program arguments: ${*:-none}"
+    printf '  menu:  %6s %% of one core   (Xvfb itself %s %%)\n' "$menu_cpu" "$(percent "${menu[1]}")"
+    printf '  play:  %6s %% of one core   (Xvfb itself %s %%)\n' "$play_cpu" "$(percent "${play[1]}")"
+    printf '  play frame intervals: median %s ms, 99th percentile %s ms, longest %s ms, %d over 25 ms\n' \
+      "$median" "$p99" "$longest" "$over"
+    printf '  peak resident memory: %d kB (%d kB after the menu phase)\n' "$rss_kb" "$menu_rss_kb"
+    printf '  "Вперёд" to the first menu frame: %d ms (%d ms from the xdotool click)\n' \
+      "$first_frame_ms" "$from_outside_ms"
+  } | tee -a "$work/report.txt"
+
+  below "$menu_cpu" "$max_cpu_percent" "$name: the menu's CPU share"
+  below "$play_cpu" "$play_target" "$name: the play's CPU share"
+  below "$p99" "$max_p99_ms" "$name: the play's 99th percentile frame interval"
+  at_most "$longest" "$max_interval_ms" "$name: the play's longest frame interval"
+  below "$rss_kb" "$max_rss_kb" "$name: the peak resident memory"
+  below "$first_frame_ms" "$max_first_frame_ms" "$name: the time to the first menu frame"
+}
+
+echo "cost of the real program, dummy audio, $colours colours, $renderer renderer" | tee "$work/report.txt"
+run_mode fullscreen 640x480x24 0 0 1 "$max_cpu_percent"
+run_mode window-2x 1280x1024x24 0 32 2 "$max_window_play_cpu_percent" --window
+
 [ "$missed" = 0 ] && echo "cost: every target met"
 [ "${COST_REPORT_ONLY:-0}" = 1 ] && exit 0
 exit "$missed"

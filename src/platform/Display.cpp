@@ -384,9 +384,6 @@ IDirectDraw* CurrentDirectDraw() { return current; }
 namespace {
 // Runs of changed rows closer than this are uploaded as one, which bounds the uploads per frame.
 constexpr int kRowGapToMerge = 8;
-// An unchanged picture is still drawn again this often, so the window recovers from anything that
-// spoilt it behind our back.
-constexpr int kFramesBetweenRefreshes = kFramesPerSecond / 2;
 
 // The window's copy of the picture. The texture keeps the rows it was given, so a frame uploads
 // only the rows that differ from the picture shown last.
@@ -398,10 +395,6 @@ struct WindowPicture {
     std::array<PALETTEENTRY, 256> shownPalette{};
     int shownBpp = 0;
     bool textureCurrent = false;                 // the texture holds `shown`
-    int outputWidth = 0;                         // the window as last drawn
-    int outputHeight = 0;
-    int framesSincePresent = 0;
-    bool keepsPicture = false;                   // the renderer's picture outlives a present
 };
 
 // Rows first..end-1 of a picture; empty when end <= first.
@@ -478,25 +471,6 @@ RowBand UpdateTexture(const IDirectDrawSurface& front, const std::array<PALETTEE
     return changed;
 }
 
-// SDL's software renderer draws straight into the window's surface, which keeps what was drawn
-// until it is drawn over; other renderers' pictures are undefined after a present.
-bool RendererKeepsPicture(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
-}
-
-// The black bars around the picture; the picture itself covers the rest of the window.
-void FillLetterbox(SDL_Renderer* renderer, int windowWidth, int windowHeight, const SDL_Rect& picture) {
-    const SDL_Rect bars[] = {
-        {0, 0, windowWidth, picture.y},
-        {0, picture.y + picture.h, windowWidth, windowHeight - picture.y - picture.h},
-        {0, picture.y, picture.x, picture.h},
-        {picture.x + picture.w, picture.y, windowWidth - picture.x - picture.w, picture.h},
-    };
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
-}
 }  // namespace
 
 struct IDirectDraw::PresentTarget : WindowPicture {};
@@ -645,7 +619,7 @@ void IDirectDraw::Forget(IDirectDrawPalette* palette) { std::erase(palettes_, pa
 // ---- presentation ----
 
 // The window shows the primary surface only while the form owning the display is the one
-// on screen; the intro form paints itself.
+// on screen; the intro form paints itself. Scaling, bars and pacing are Presentation.cpp's.
 void IDirectDraw::Present() {
     SDL_Renderer* renderer = MainRenderer();
     if (!renderer || !primary_ || !FormOwnsDisplay(Application ? Application->ActiveForm() : form_)) return;
@@ -666,35 +640,14 @@ void IDirectDraw::Present() {
         target_->textureCurrent = false;
         if (!target_->texture) return;
         SDL_SetTextureBlendMode(target_->texture, SDL_BLENDMODE_NONE);
-        target_->keepsPicture = RendererKeepsPicture(renderer);
     }
-    int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer, &ww, &wh);
-    redraw |= ww != target_->outputWidth || wh != target_->outputHeight;
-    redraw |= ++target_->framesSincePresent >= kFramesBetweenRefreshes;
-    // A picture that did not change is on the screen already.
-    RowBand changed = UpdateTexture(*primary_, PrimaryPalette(), *target_);
-    if (changed.Empty() && !redraw) return;
-    target_->outputWidth = ww;
-    target_->outputHeight = wh;
-    target_->framesSincePresent = 0;
-    SDL_Rect dst = LetterboxRect(ww, wh, w, h);
-    // Where the window keeps its picture and every texture row covers whole window rows, only the
-    // changed rows need drawing again.
-    if (!redraw && target_->keepsPicture && dst.h % h == 0) {
-        const int scale = dst.h / h;
-        const SDL_Rect from{0, changed.first, w, changed.end - changed.first};
-        const SDL_Rect to{dst.x, dst.y + changed.first * scale, dst.w, (changed.end - changed.first) * scale};
-        SDL_RenderCopy(renderer, target_->texture, &from, &to);
-    } else {
-        FillLetterbox(renderer, ww, wh, dst);
-        SDL_RenderCopy(renderer, target_->texture, nullptr, &dst);
-    }
-    SDL_RenderPresent(renderer);
+    const RowBand changed = UpdateTexture(*primary_, PrimaryPalette(), *target_);
+    PresentPicture(target_->texture, changed.first, changed.end, redraw);
 }
 
 // The emulated display refreshes at 60 Hz whatever the monitor does: each flip returns at the
-// next step of a steady schedule. Headless nothing waits; the manual clock may move a frame on.
+// next step of a steady schedule, or after the monitor's vertical sync where that runs at 60 Hz.
+// Headless nothing waits; the manual clock may move a frame on.
 void IDirectDraw::PaceFrame() {
     if (IsHeadless() || !MainWindow()) {
         static uint64_t remainder = 0;   // thousandths of a frame not yet given to the clock
@@ -705,14 +658,5 @@ void IDirectDraw::PaceFrame() {
         }
         return;
     }
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t period = frequency / kFramesPerSecond;
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (nextFrameTicks_ == 0 || now > nextFrameTicks_ + period) {
-        // First frame, or late by more than a frame: start the schedule again from now.
-        nextFrameTicks_ = now + period;
-        return;
-    }
-    if (now < nextFrameTicks_) SDL_Delay(Uint32((nextFrameTicks_ - now) * 1000 / frequency));
-    nextFrameTicks_ += period;
+    PaceWindowFrame();
 }

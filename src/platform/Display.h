@@ -175,7 +175,7 @@ private:
     friend class IDirectDrawPalette;
     IDirectDraw() = default;
     void Present();                // shows the primary surface's front buffer in the window
-    void PaceFrame();              // windowed: waits for the next step of the 60 Hz schedule
+    void PaceFrame();              // in the window: waits for the frame's time
     void Forget(IDirectDrawSurface* surface);
     void Forget(IDirectDrawPalette* palette);
     std::vector<IDirectDrawSurface*> surfaces_;
@@ -187,7 +187,6 @@ private:
     int modeWidth_ = 0;
     int modeHeight_ = 0;
     uint64_t flips_ = 0;
-    uint64_t nextFrameTicks_ = 0;  // performance-counter time of the next 60 Hz step
     bool leftFullScreen_ = false;  // FlipToGDISurface showed the desktop
     struct PresentTarget;          // the window's streaming texture
     PresentTarget* target_ = nullptr;

@@ -16,11 +16,13 @@
 #include "platform/Forms.h"
 #include "platform/InputMapping.h"
 #include "platform/Journal.h"
+#include "platform/Presentation.h"
 #include "platform/WindowInternal.h"
+#include "platform/X11Desktop.h"
 
 namespace {
-constexpr int kDisplayWidth = 640;
-constexpr int kDisplayHeight = 480;
+constexpr int kDisplayWidth = kLogicalWidth;
+constexpr int kDisplayHeight = kLogicalHeight;
 constexpr uint64_t kRepaintIntervalMs = 1000 / 60;
 constexpr int kIdleWaitMs = 100;   // longest wait without a timer, so a repaint is never far
 
@@ -33,6 +35,14 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 uint64_t lastWidgetPaint = 0;
 bool lastPointerHidden = false;
+bool pointerOverPicture = false;   // the last pointer event was on the picture, not on a bar
+
+// Full screen or a window, now; and the window's size, kept while it is full screen.
+DisplayChoice displayNow = DisplayChoice::FullScreen;
+WindowSize windowSize;
+bool windowShown = false;          // the player has had a window in this run
+bool pointerConfined = false;
+bool pausePosted = false;          // a Pause key for a lost window is waiting in the queue
 
 void Fail(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
@@ -54,8 +64,20 @@ bool OpenWindow() {
     // OpenGL is loaded.
     const bool gpu = access("/dev/dri", F_OK) == 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Rect usable{0, 0, desktop.w, desktop.h};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        usable = SDL_Rect{0, 0, desktop.w, desktop.h};
+    windowSize = options.WindowWidth > 0 && options.WindowHeight > 0
+                     ? WindowSize{options.WindowWidth, options.WindowHeight}
+                     : StartingWindowSize(usable.w, usable.h);
+    displayNow = options.Display;
+    windowShown = displayNow == DisplayChoice::Window;
+    if (displayNow == DisplayChoice::Window)
+        window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
+                                  windowSize.height, SDL_WINDOW_RESIZABLE);
+    else
+        window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
+                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) {
         Fail("SDL window");
         return false;
@@ -67,6 +89,7 @@ bool OpenWindow() {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    ChoosePacingForWindow();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
@@ -126,14 +149,9 @@ void StopJournal() {
 // The form that the window's input belongs to.
 TForm* InputForm(TApplication& app) { return app.ActiveForm(); }
 
-// Window pixels, or display pixels while the game form owns the display.
-void PointerPosition(TApplication& app, int wx, int wy, int* x, int* y) {
-    if (FormOwnsDisplay(InputForm(app))) {
-        WindowToDisplay(wx, wy, x, y);
-    } else {
-        *x = wx;
-        *y = wy;
-    }
+// Both forms see the one 640 x 480 picture, wherever it lies in the window.
+void PointerPosition(TApplication&, int wx, int wy, int* x, int* y) {
+    pointerOverPicture = WindowToDisplay(wx, wy, x, y);
 }
 
 }  // namespace
@@ -197,6 +215,39 @@ void PostCloseOfMainForm(TApplication& app) {
     app.Post(msg);
 }
 
+// Alt+Enter and F11 switch between full screen and a window; the game never sees them.
+bool IsDisplaySwitch(const SDL_KeyboardEvent& e) {
+    const SDL_Keycode key = e.keysym.sym;
+    if (key == SDLK_F11) return true;
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT) != 0;
+}
+
+// A window that is minimized or loses the focus during play pauses the game as the Pause key does.
+// A window manager may take the focus away for a moment while it puts a window on or off the
+// full screen; that is not the player leaving.
+constexpr uint64_t kSwitchSettlesMs = 500;
+bool switched = false;             // the display was switched in this run, at lastSwitchMs
+uint64_t lastSwitchMs = 0;
+
+void PauseForLostWindow(TApplication& app, bool minimized) {
+    if (displayNow != DisplayChoice::Window || pausePosted || CurrentGameScreen() != GameScreen::Play) return;
+    if (!minimized && switched && SDL_GetTicks64() - lastSwitchMs < kSwitchSettlesMs) return;
+    TMsg msg;
+    msg.Kind = MsgKind::KeyDown;
+    msg.Key = VK::Pause;
+    app.Post(msg);
+    pausePosted = true;
+}
+
+// The size a window keeps: the last one it had as a plain (not maximized) window.
+void NoteWindowSize() {
+    if (displayNow != DisplayChoice::Window) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) windowSize = WindowSize{w, h};
+}
+
 void PostKey(TApplication& app, SDL_Keycode key) {
     uint16_t vk = VirtualKey(key);
     if (vk == 0) return;
@@ -229,10 +280,27 @@ void HandleWindowEvent(TApplication& app, const SDL_WindowEvent& e) {
             PostCloseOfMainForm(app);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (form) form->WindowState = TWindowState::wsMinimized;
+            // Full screen, a minimized game form ends the game; a window only pauses it.
+            if (displayNow == DisplayChoice::FullScreen) {
+                if (form) form->WindowState = TWindowState::wsMinimized;
+            } else {
+                PauseForLostWindow(app, true);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            PauseForLostWindow(app, false);
             break;
         case SDL_WINDOWEVENT_RESTORED:
             if (form) form->WindowState = TWindowState::wsNormal;
+            NoteWindowSize();
+            lastWidgetPaint = 0;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowSize();
+            lastWidgetPaint = 0;
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ChoosePacingForWindow();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (form) {
@@ -259,7 +327,12 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
             HandleWindowEvent(app, e.window);
             break;
         case SDL_RENDER_TARGETS_RESET:
+            // Only the presentation's targets held pixels; the game's surfaces are in memory.
+            ForgetRenderTargets();
+            lastWidgetPaint = 0;
+            break;
         case SDL_RENDER_DEVICE_RESET:
+            ForgetRenderTargets();
             if (IDirectDraw* dd = CurrentDirectDraw()) dd->LoseAllSurfaces();
             break;
         case SDL_MOUSEMOTION:
@@ -274,6 +347,12 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
             if (button == TMouseButton::mbLeft) PostPointer(app, MsgKind::Click, e.button.x, e.button.y, button);
             break;
         case SDL_KEYDOWN:
+            if (IsDisplaySwitch(e.key)) {
+                if (!e.key.repeat)
+                    SetDisplayChoice(displayNow == DisplayChoice::Window ? DisplayChoice::FullScreen
+                                                                         : DisplayChoice::Window);
+                break;
+            }
             PostKey(app, e.key.keysym.sym);
             break;
         case SDL_TEXTINPUT:
@@ -284,13 +363,21 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
     }
 }
 
-// The system pointer is hidden over a form that draws its own (the game form).
+// The system pointer is hidden over a form that draws its own (the game form): in full screen all
+// over, in a window over the picture only, so the bars show where the window ends. In a window,
+// play holds the pointer inside it.
 void UpdatePointer(TApplication& app) {
     TForm* form = InputForm(app);
-    bool hide = form && form->CursorHidden;
-    if (hide == lastPointerHidden) return;
-    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
-    lastPointerHidden = hide;
+    bool hide = form && form->CursorHidden && (displayNow == DisplayChoice::FullScreen || pointerOverPicture);
+    if (hide != lastPointerHidden) {
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+        lastPointerHidden = hide;
+    }
+    const bool confine = displayNow == DisplayChoice::Window && CurrentGameScreen() == GameScreen::Play;
+    if (confine != pointerConfined) {
+        SDL_SetWindowMouseGrab(window, confine ? SDL_TRUE : SDL_FALSE);
+        pointerConfined = confine;
+    }
 }
 }  // namespace
 
@@ -318,10 +405,16 @@ void PlatformShutdown() {
     StopJournal();
     StopControllers();
     CloseFonts();
+    if (renderer) ReleasePresentation();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
+    lastPointerHidden = false;
+    pointerConfined = false;
+    pausePosted = false;
+    lastWidgetPaint = 0;
+    switched = false;
     if (TTF_WasInit()) TTF_Quit();
     if (SDL_WasInit(0)) SDL_Quit();
     initialised = false;
@@ -340,17 +433,10 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? std::string(".") : full.substr(0, slash == 0 ? 1 : slash);
 }
 
-int ScreenWidth() {
-    SDL_DisplayMode mode{};
-    if (!IsHeadless() && SDL_GetDesktopDisplayMode(0, &mode) == 0) return mode.w;
-    return headlessWidth;
-}
+// The real window's forms see the one logical screen, whatever the desktop's size.
+int ScreenWidth() { return window ? kLogicalWidth : headlessWidth; }
 
-int ScreenHeight() {
-    SDL_DisplayMode mode{};
-    if (!IsHeadless() && SDL_GetDesktopDisplayMode(0, &mode) == 0) return mode.h;
-    return headlessHeight;
-}
+int ScreenHeight() { return window ? kLogicalHeight : headlessHeight; }
 
 void SetHeadlessScreenSize(int width, int height) {
     headlessWidth = width;
@@ -374,6 +460,7 @@ SDL_Renderer* MainRenderer() { return renderer; }
 void PumpWindowEvents(TApplication& app) {
     StepHeldInput(app);
     if (!window) return;
+    if (pausePosted && app.QueueLength() == 0) pausePosted = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(app, e);
     UpdatePointer(app);
@@ -386,10 +473,14 @@ void RepaintWidgetForm(TApplication& app) {
     uint64_t now = SDL_GetTicks64();
     if (lastWidgetPaint != 0 && now - lastWidgetPaint < kRepaintIntervalMs) return;
     lastWidgetPaint = now;
+    // The form paints its 640 x 480 picture, which is then shown like the game's.
+    SDL_Texture* canvas = WidgetCanvas();
+    if (!canvas || SDL_SetRenderTarget(renderer, canvas) != 0) return;
     SDL_SetRenderDrawColor(renderer, ColorRed(form->Color), ColorGreen(form->Color), ColorBlue(form->Color), 255);
     SDL_RenderClear(renderer);
     form->PaintWidgets();
-    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    PresentPicture(canvas, 0, kLogicalHeight, true);
 }
 
 void WaitForInput(TApplication& app, uint64_t nextDueMs) {
@@ -411,42 +502,64 @@ bool FormOwnsDisplay(const TForm* form) {
     return form && dd && dd->Exclusive() && dd->ExclusiveForm() == form && form->Visible();
 }
 
-SDL_Rect LetterboxRect(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
-    if (pictureWidth <= 0 || pictureHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return SDL_Rect{0, 0, 0, 0};
-    // The largest size of the same shape that fits.
-    double scale = std::min(double(windowWidth) / pictureWidth, double(windowHeight) / pictureHeight);
-    int w = int(pictureWidth * scale), h = int(pictureHeight * scale);
-    return SDL_Rect{(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
-}
-
-void WindowToDisplay(int wx, int wy, int* dx, int* dy) {
-    int ww = kDisplayWidth, wh = kDisplayHeight;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &ww, &wh);
-    if (window) {
+bool WindowToDisplay(int wx, int wy, int* dx, int* dy) {
+    if (window && renderer) {
         // Pointer events come in window coordinates, which may differ from output pixels.
-        int lw = 0, lh = 0;
+        int ow = 0, oh = 0, lw = 0, lh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
         SDL_GetWindowSize(window, &lw, &lh);
         if (lw > 0 && lh > 0) {
-            wx = int(int64_t(wx) * ww / lw);
-            wy = int(int64_t(wy) * wh / lh);
+            wx = int(int64_t(wx) * ow / lw);
+            wy = int(int64_t(wy) * oh / lh);
         }
     }
-    SDL_Rect r = LetterboxRect(ww, wh, kDisplayWidth, kDisplayHeight);
-    if (r.w <= 0 || r.h <= 0) {
-        *dx = wx;
-        *dy = wy;
-        return;
-    }
-    *dx = std::clamp(int(int64_t(wx - r.x) * kDisplayWidth / r.w), 0, kDisplayWidth - 1);
-    *dy = std::clamp(int(int64_t(wy - r.y) * kDisplayHeight / r.h), 0, kDisplayHeight - 1);
+    const LogicalPoint p = OutputToLogical(CurrentPlacement(), wx, wy);
+    *dx = p.x;
+    *dy = p.y;
+    return p.overPicture;
 }
 
+// A message box is seen over the full screen only when the window leaves it for a while.
 void LeaveFullScreen() {
-    if (window) SDL_SetWindowFullscreen(window, 0);
+    if (window && displayNow == DisplayChoice::FullScreen) SDL_SetWindowFullscreen(window, 0);
 }
 
 void EnterFullScreen() {
-    if (window) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (window && displayNow == DisplayChoice::FullScreen)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SetDisplayChoice(DisplayChoice choice) {
+    if (!window || choice == displayNow) return;
+    displayNow = choice;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect bounds{0, 0, kLogicalWidth, kLogicalHeight};
+    SDL_GetDisplayBounds(display, &bounds);
+    if (choice == DisplayChoice::Window) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowSize.width, windowSize.height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        PlaceWithoutWindowManager(window, SDL_Rect{bounds.x + (bounds.w - windowSize.width) / 2,
+                                                   bounds.y + (bounds.h - windowSize.height) / 2, windowSize.width,
+                                                   windowSize.height});
+        windowShown = true;
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        PlaceWithoutWindowManager(window, bounds);
+    }
+    ChoosePacingForWindow();
+    lastWidgetPaint = 0;
+    lastSwitchMs = SDL_GetTicks64();
+    switched = true;
+}
+
+void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height) {
+    const bool known = window && windowShown;
+    if (display) *display = window ? displayNow : options.Display;
+    if (width) *width = known ? windowSize.width : options.WindowWidth;
+    if (height) *height = known ? windowSize.height : options.WindowHeight;
 }
 
 namespace {

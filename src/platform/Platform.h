@@ -30,10 +30,16 @@ void PlatformInit(const PlatformOptions& options);
 void PlatformShutdown();
 bool IsHeadless();
 
+// Full screen or a window now, and the window's last size (as a plain, not maximized window),
+// for the settings to keep. Before the player has had a window, the size is the one the options
+// asked for (0 x 0: the platform's choice).
+void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height);
+
 // The folder of the running executable.
 std::string ExecutableFolder();
 
-// The desktop's size in pixels (headless: 640 x 480 unless set by a test).
+// The screen the forms see: in the real window the one logical 640 x 480 screen, whatever the
+// desktop's size (headless: 640 x 480 unless set by a test).
 int ScreenWidth();
 int ScreenHeight();
 void SetHeadlessScreenSize(int width, int height);

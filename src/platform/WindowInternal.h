@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/Platform.h"
+#include "platform/Presentation.h"
+
 class TApplication;
 class TForm;
 
@@ -18,17 +21,34 @@ void RepaintWidgetForm(TApplication& app);       // a form with widgets, at most
 void WaitForInput(TApplication& app, uint64_t nextDueMs);
 // True while `form` is the visible form that owns the exclusive display.
 bool FormOwnsDisplay(const TForm* form);
-// Window pixels -> 640 x 480 display pixels (through the letterbox of the last present).
-void WindowToDisplay(int wx, int wy, int* dx, int* dy);
-// Where a 640 x 480 picture goes in the window: scaled by the largest factor that fits with
-// square pixels, centred between letterbox bars.
-SDL_Rect LetterboxRect(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+// Window pixels -> pixels of the 640 x 480 picture, held to its edges; answers whether the point
+// lies on the picture (not on the bars).
+bool WindowToDisplay(int wx, int wy, int* dx, int* dy);
 // The options PlatformInit was given.
-struct PlatformOptions;
 const PlatformOptions& ActivePlatformOptions();
-// Leaves and retakes full screen around a message box.
+// Leaves and retakes full screen around a message box (nothing when the player chose a window).
 void LeaveFullScreen();
 void EnterFullScreen();
+// Full screen or a window at once (Alt+Enter, F11).
+void SetDisplayChoice(DisplayChoice choice);
+
+// Presentation (Presentation.cpp): the 640 x 480 picture into the window.
+// Shows a 640 x 480 texture by the scaling mode between black bars and presents it. Rows
+// first..end-1 changed since the same texture was last shown; `redraw` asks for all of it.
+void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow, bool redraw);
+// The render target a form with widgets paints its 640 x 480 picture into.
+SDL_Texture* WidgetCanvas();
+// Where the picture lies in the renderer's output now.
+PictureRect CurrentPlacement();
+// Render targets lost their pixels (the renderer says so); they are made again when next used.
+void ForgetRenderTargets();
+// Before the renderer is destroyed.
+void ReleasePresentation();
+// Vertical sync or the schedule, for the monitor the window is on now.
+void ChoosePacingForWindow();
+bool PresentsWithVsync();
+// After a present: waits for the frame's time.
+void PaceWindowFrame();
 // Closes every cached font (before TTF_Quit).
 void CloseFonts();
 // The key's virtual-key code (0 for keys the game has no code for).

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     HookSettings(*Form2, *Form1);
     SetGameInputQuery(QueryGameInput);
     Application->Run();
+    DisplayChoice display = DisplayChoice::FullScreen;
+    int windowWidth = 0, windowHeight = 0;
+    CurrentWindowPlacement(&display, &windowWidth, &windowHeight);
+    RememberWindow(display, windowWidth, windowHeight);
     RememberAtExit();
 
     delete Form1;

@@ -13,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
+#include "platform/Presentation.h"
 #include "platform/WindowInternal.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
         app = new TApplication();
         form = new TForm();
         form->Show();
-        LeaveFullScreen();
+        SetDisplayChoice(DisplayChoice::Window);
         SDL_SetWindowSize(MainWindow(), GetParam().width, GetParam().height);
         ASSERT_EQ(DirectDrawCreate(&dd), DD_OK);
         ASSERT_EQ(dd->SetCooperativeLevel(form, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
@@ -95,7 +96,7 @@ protected:
         ASSERT_EQ(wh, GetParam().height);
         std::vector<uint32_t> window(size_t(ww) * size_t(wh));
         ASSERT_EQ(SDL_RenderReadPixels(MainRenderer(), nullptr, SDL_PIXELFORMAT_RGB888, window.data(), ww * 4), 0);
-        const SDL_Rect picture = LetterboxRect(ww, wh, 640, 480);
+        const PictureRect picture = PicturePlacement(ScaleMode::Sharp, ww, wh);
         const int scale = picture.h / 480;
         ASSERT_EQ(picture.w, 640 * scale);
         ASSERT_EQ(picture.h, 480 * scale);

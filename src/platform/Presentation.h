@@ -1,0 +1,80 @@
+// How the window shows the game's one 640 x 480 picture: where the picture goes for each scaling
+// mode, window pixels back to picture pixels, the size a window starts at, when the monitor's
+// vertical sync paces the frames, and the steady 60 Hz schedule used when it does not.
+// Everything here is plain arithmetic, so it is tested without a window; the drawing itself is in
+// Presentation.cpp and declared in WindowInternal.h.
+#pragma once
+#include <cstdint>
+
+#include "Platform.h"
+
+// The one screen both forms draw on, whatever the size of the window or the desktop.
+constexpr int kLogicalWidth = 640;
+constexpr int kLogicalHeight = 480;
+
+struct PictureRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
+// Where the picture goes in an output of the given size (pixels of the renderer's output):
+// sharp and smooth take the largest 4:3 rectangle that fits, pixel the largest whole multiple of
+// 640 x 480 (an output smaller than the picture gets the fitting reduction). Centred, between
+// black bars. An empty output gives an empty rectangle.
+PictureRect PicturePlacement(ScaleMode mode, int outputWidth, int outputHeight);
+
+// The whole-number enlargement of the sharp mode's first, nearest-neighbour step: the smallest
+// multiple of the picture at least as large as the place it goes to (1 for a reduction).
+int SharpEnlargement(const PictureRect& placement);
+
+// A point of the output in picture pixels. Points over the bars or outside the output are held
+// to the picture's nearest edge; overPicture says whether the point was on the picture itself.
+struct LogicalPoint {
+    int x = 0;
+    int y = 0;
+    bool overPicture = false;
+    bool operator==(const LogicalPoint&) const = default;
+};
+LogicalPoint OutputToLogical(const PictureRect& placement, int outputX, int outputY);
+
+// A window starts at the largest whole multiple of 640 x 480 that fits the desktop's usable area,
+// never below 640 x 480.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize StartingWindowSize(int usableWidth, int usableHeight);
+
+// Whether frames are presented with vertical sync, and whether the schedule still paces them.
+// Auto syncs only a GPU renderer on a monitor of 60 Hz (within 1 Hz), where the sync alone keeps
+// 60 frames a second; On syncs whenever the renderer can and keeps the schedule where the monitor
+// runs at another rate; Off never syncs. Without sync the schedule always paces.
+struct PacingChoice {
+    bool vsync = false;
+    bool schedule = true;
+    bool operator==(const PacingChoice&) const = default;
+};
+PacingChoice ChoosePacing(VsyncMode mode, bool gpuRenderer, int refreshHz);
+
+// The 60 Hz schedule of frames on a clock of `ticksPerSecond`: frame n ends at start + n / 60 s,
+// computed from the start each time so rounding never adds up. A frame that ends later than a
+// whole period past its time starts the schedule again from then.
+class FrameSchedule {
+public:
+    FrameSchedule(uint64_t ticksPerSecond, int framesPerSecond);
+    // Called when a frame's work is done, at `now`: answers the time the frame is to end at (at
+    // or before `now` when it is late and must not wait).
+    uint64_t FrameEnd(uint64_t now);
+    void Restart() { started_ = false; }
+
+private:
+    uint64_t ticksPerSecond_;
+    uint64_t framesPerSecond_;
+    uint64_t start_ = 0;
+    uint64_t frames_ = 0;
+    bool started_ = false;
+};

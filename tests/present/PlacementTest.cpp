@@ -1,0 +1,223 @@
+// The window's arithmetic: where the 640 x 480 picture goes for each scaling mode, window pixels
+// back to picture pixels, the size a window starts at, when vertical sync paces the frames, and
+// the frame schedule on a clock the test moves by hand.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "platform/Presentation.h"
+
+namespace {
+struct PlacementCase {
+    int outputWidth, outputHeight;
+    PictureRect fitting;   // sharp and smooth
+    PictureRect pixel;
+    int sharpFactor;       // the sharp mode's whole-number enlargement
+};
+
+const PlacementCase kPlacements[] = {
+    {640, 480, {0, 0, 640, 480}, {0, 0, 640, 480}, 1},
+    {1280, 960, {0, 0, 1280, 960}, {0, 0, 1280, 960}, 2},
+    {1280, 1024, {0, 32, 1280, 960}, {0, 32, 1280, 960}, 2},
+    {1600, 900, {200, 0, 1200, 900}, {480, 210, 640, 480}, 2},
+    {1366, 768, {171, 0, 1024, 768}, {363, 144, 640, 480}, 2},
+    {3840, 2160, {480, 0, 2880, 2160}, {640, 120, 2560, 1920}, 5},
+    {1400, 960, {60, 0, 1280, 960}, {60, 0, 1280, 960}, 2},
+    // Smaller than the picture: every mode reduces it to fit, pixel too (no multiple fits).
+    {320, 200, {27, 0, 266, 200}, {27, 0, 266, 200}, 1},
+    {500, 600, {0, 112, 500, 375}, {0, 112, 500, 375}, 1},
+    {1, 1, {0, 0, 1, 1}, {0, 0, 1, 1}, 1},
+    {0, 0, {}, {}, 1},
+};
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, EachModePlacesThePictureBetweenBars) {
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(PicturePlacement(ScaleMode::Sharp, c.outputWidth, c.outputHeight), c.fitting);
+    EXPECT_EQ(PicturePlacement(ScaleMode::Smooth, c.outputWidth, c.outputHeight), c.fitting);
+    EXPECT_EQ(PicturePlacement(ScaleMode::Pixel, c.outputWidth, c.outputHeight), c.pixel);
+    EXPECT_EQ(SharpEnlargement(c.fitting), c.sharpFactor);
+    // The picture never leaves the output, and its bars are even (to a pixel) on both sides.
+    for (const PictureRect& r : {c.fitting, c.pixel}) {
+        if (c.outputWidth == 0) continue;
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, c.outputWidth);
+        EXPECT_LE(r.y + r.h, c.outputHeight);
+        EXPECT_LE(std::abs((c.outputWidth - r.x - r.w) - r.x), 1);
+        EXPECT_LE(std::abs((c.outputHeight - r.y - r.h) - r.y), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlacementTest, ::testing::ValuesIn(kPlacements), [](const auto& info) {
+    return std::to_string(info.param.outputWidth) + "x" + std::to_string(info.param.outputHeight);
+});
+
+struct PointerCase {
+    PictureRect placement;
+    int x, y;
+    LogicalPoint want;
+};
+
+// A 1600 x 900 full screen (bars left and right), a 1280 x 1024 one (bars above and below), and a
+// window at twice the size.
+constexpr PictureRect kWide{200, 0, 1200, 900};
+constexpr PictureRect kTall{0, 32, 1280, 960};
+constexpr PictureRect kDouble{0, 0, 1280, 960};
+
+const PointerCase kPointers[] = {
+    {kWide, 200, 0, {0, 0, true}},           // the picture's corners
+    {kWide, 1399, 0, {639, 0, true}},
+    {kWide, 200, 899, {0, 479, true}},
+    {kWide, 1399, 899, {639, 479, true}},
+    {kWide, 800, 450, {320, 240, true}},     // the middle
+    {kWide, 199, 450, {0, 240, false}},      // the bars: held to the nearest edge
+    {kWide, 0, 100, {0, 53, false}},
+    {kWide, 1400, 450, {639, 240, false}},
+    {kWide, 1599, 899, {639, 479, false}},
+    {kWide, -50, -20, {0, 0, false}},        // outside the window
+    {kWide, 2000, 1000, {639, 479, false}},
+    {kTall, 640, 31, {320, 0, false}},
+    {kTall, 640, 32, {320, 0, true}},
+    {kTall, 1279, 991, {639, 479, true}},
+    {kTall, 1279, 992, {639, 479, false}},
+    {kTall, 640, 512, {320, 240, true}},
+    {kDouble, 1, 1, {0, 0, true}},           // two window pixels to each picture pixel
+    {kDouble, 2, 3, {1, 1, true}},
+    {kDouble, 1156, 908, {578, 454, true}},
+    {{}, 10, 10, {0, 0, false}},             // no picture at all
+};
+
+class PointerTest : public ::testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerTest, WindowPixelsMapToPicturePixels) {
+    const PointerCase& c = GetParam();
+    EXPECT_EQ(OutputToLogical(c.placement, c.x, c.y), c.want)
+        << "(" << c.x << ", " << c.y << ") in " << c.placement.w << "x" << c.placement.h << "+" << c.placement.x
+        << "+" << c.placement.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PointerTest, ::testing::ValuesIn(kPointers));
+
+struct WindowSizeCase {
+    int usableWidth, usableHeight;
+    WindowSize want;
+};
+
+const WindowSizeCase kWindowSizes[] = {
+    {1280, 1024, {1280, 960}}, {1600, 900, {640, 480}},   {1920, 1080, {1280, 960}}, {1920, 1040, {1280, 960}},
+    {2560, 1440, {1920, 1440}}, {3840, 2160, {2560, 1920}}, {1280, 959, {640, 480}},  {800, 600, {640, 480}},
+    {600, 400, {640, 480}},     {0, 0, {640, 480}},
+};
+
+class WindowSizeTest : public ::testing::TestWithParam<WindowSizeCase> {};
+
+TEST_P(WindowSizeTest, AWindowStartsAtTheLargestWholeMultipleThatFits) {
+    const WindowSizeCase& c = GetParam();
+    EXPECT_EQ(StartingWindowSize(c.usableWidth, c.usableHeight), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowSizeTest, ::testing::ValuesIn(kWindowSizes), [](const auto& info) {
+    return std::to_string(info.param.usableWidth) + "x" + std::to_string(info.param.usableHeight);
+});
+
+struct PacingCase {
+    VsyncMode mode;
+    bool gpu;
+    int refreshHz;
+    PacingChoice want;
+};
+
+const PacingCase kPacings[] = {
+    {VsyncMode::Auto, true, 60, {true, false}},   {VsyncMode::Auto, true, 59, {true, false}},
+    {VsyncMode::Auto, true, 61, {true, false}},   {VsyncMode::Auto, true, 58, {false, true}},
+    {VsyncMode::Auto, true, 75, {false, true}},   {VsyncMode::Auto, true, 144, {false, true}},
+    {VsyncMode::Auto, true, 0, {false, true}},    // a monitor that does not say
+    {VsyncMode::Auto, false, 60, {false, true}},  // the software renderer cannot sync
+    {VsyncMode::On, true, 60, {true, false}},     {VsyncMode::On, true, 144, {true, true}},
+    {VsyncMode::On, false, 60, {false, true}},    {VsyncMode::Off, true, 60, {false, true}},
+    {VsyncMode::Off, false, 60, {false, true}},
+};
+
+class PacingTest : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(PacingTest, VsyncPacesOnlyWhereItGivesSixtyFrames) {
+    const PacingCase& c = GetParam();
+    EXPECT_EQ(ChoosePacing(c.mode, c.gpu, c.refreshHz), c.want)
+        << "mode " << int(c.mode) << ", gpu " << c.gpu << ", " << c.refreshHz << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, PacingTest, ::testing::ValuesIn(kPacings));
+
+// The schedule on a nanosecond clock that the test moves: each frame works a while, then waits
+// until the time the schedule answers.
+class ScheduleTest : public ::testing::Test {
+protected:
+    static constexpr uint64_t kSecond = 1000000000ull;
+    static constexpr uint64_t kPeriod = kSecond / 60;
+    static constexpr uint64_t kStart = 7 * kSecond + 123;
+
+    // The time frame n of a schedule started at `start` ends at.
+    static uint64_t FrameTime(uint64_t start, uint64_t n) { return start + n * kSecond / 60; }
+
+    // One frame working `work` ns; answers how long it waited.
+    uint64_t Frame(uint64_t work) {
+        now += work;
+        const uint64_t end = schedule.FrameEnd(now);
+        const uint64_t waited = end > now ? end - now : 0;
+        now += waited;
+        return waited;
+    }
+
+    FrameSchedule schedule{kSecond, 60};
+    uint64_t now = kStart;
+};
+
+TEST_F(ScheduleTest, TenThousandFramesEndExactlyOnTheSixtiethsOfASecond) {
+    std::mt19937 rng(99);
+    EXPECT_EQ(Frame(0), 0u) << "the first frame starts the schedule";
+    for (uint64_t n = 1; n <= 10000; ++n) {
+        Frame(rng() % (kPeriod - 1));
+        ASSERT_EQ(now, FrameTime(kStart, n)) << "frame " << n;
+    }
+    // A period rounded to whole nanoseconds would be 6 microseconds early by now.
+    EXPECT_EQ(now - kStart, 166666666666ull);
+}
+
+TEST_F(ScheduleTest, AFrameLateByLessThanAPeriodIsCaughtUp) {
+    Frame(0);
+    Frame(kPeriod / 2);
+    EXPECT_EQ(Frame(kPeriod + kPeriod / 2), 0u) << "a late frame does not wait";
+    EXPECT_EQ(now, FrameTime(kStart, 1) + kPeriod + kPeriod / 2);
+    // The frames after it come back to the same schedule.
+    Frame(kPeriod / 10);
+    EXPECT_EQ(now, FrameTime(kStart, 3));
+    Frame(kPeriod / 10);
+    EXPECT_EQ(now, FrameTime(kStart, 4));
+}
+
+TEST_F(ScheduleTest, AFrameLateByMoreThanAPeriodStartsTheScheduleAgain) {
+    Frame(0);
+    for (int n = 0; n < 5; ++n) Frame(kPeriod / 3);
+    EXPECT_EQ(now, FrameTime(kStart, 5));
+    EXPECT_EQ(Frame(2 * kPeriod + kPeriod / 2), 0u);
+    const uint64_t restart = now;
+    EXPECT_EQ(restart, FrameTime(kStart, 5) + 2 * kPeriod + kPeriod / 2);
+    // No burst of frames to make up for the lost time: the next ones follow the new start.
+    for (uint64_t n = 1; n <= 120; ++n) {
+        EXPECT_GT(Frame(kPeriod / 4), 0u) << "frame " << n << " after the restart";
+        ASSERT_EQ(now, FrameTime(restart, n));
+    }
+}
+
+TEST_F(ScheduleTest, AMillisecondClockGetsTheSameSchedule) {
+    FrameSchedule coarse(1000, 60);
+    EXPECT_EQ(coarse.FrameEnd(5000), 5000u);
+    const uint64_t want[] = {5016, 5033, 5050, 5066, 5083, 5100};
+    for (uint64_t w : want) EXPECT_EQ(coarse.FrameEnd(w - 10), w);
+}
+}  // namespace
