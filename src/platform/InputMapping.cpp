@@ -429,7 +429,11 @@ std::map<SDL_JoystickID, SDL_GameController*> controllers;
 uint16_t swallowText = 0;   // the key whose character is still to come (and to be taken)
 
 void ShowSystemPointer(int x, int y) {
-    if (SDL_Window* window = MainWindow()) SDL_WarpMouseInWindow(window, x, y);
+    SDL_Window* window = MainWindow();
+    if (!window) return;
+    int wx = 0, wy = 0;
+    DisplayToWindow(x, y, &wx, &wy);
+    SDL_WarpMouseInWindow(window, wx, wy);
 }
 
 void RumbleControllers() {

@@ -519,6 +519,24 @@ bool WindowToDisplay(int wx, int wy, int* dx, int* dy) {
     return p.overPicture;
 }
 
+void DisplayToWindow(int dx, int dy, int* wx, int* wy) {
+    const PictureRect placement = CurrentPlacement();
+    // The middle of the picture pixel, in output pixels, then in window coordinates.
+    int ox = placement.x + int((int64_t(dx) * 2 + 1) * placement.w / (2 * kLogicalWidth));
+    int oy = placement.y + int((int64_t(dy) * 2 + 1) * placement.h / (2 * kLogicalHeight));
+    if (window && renderer) {
+        int ow = 0, oh = 0, lw = 0, lh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_GetWindowSize(window, &lw, &lh);
+        if (ow > 0 && oh > 0) {
+            ox = int(int64_t(ox) * lw / ow);
+            oy = int(int64_t(oy) * lh / oh);
+        }
+    }
+    *wx = ox;
+    *wy = oy;
+}
+
 // A message box is seen over the full screen only when the window leaves it for a while.
 void LeaveFullScreen() {
     if (window && displayNow == DisplayChoice::FullScreen) SDL_SetWindowFullscreen(window, 0);

@@ -24,6 +24,8 @@ bool FormOwnsDisplay(const TForm* form);
 // Window pixels -> pixels of the 640 x 480 picture, held to its edges; answers whether the point
 // lies on the picture (not on the bars).
 bool WindowToDisplay(int wx, int wy, int* dx, int* dy);
+// The other way: the window point in the middle of a 640 x 480 picture pixel.
+void DisplayToWindow(int dx, int dy, int* wx, int* wy);
 // The options PlatformInit was given.
 const PlatformOptions& ActivePlatformOptions();
 // Leaves and retakes full screen around a message box (nothing when the player chose a window).

@@ -28,7 +28,9 @@ data_dir=$work/game
 
 start_game() {   # start_game LOG ARGS...
   local log=$1; shift
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy exec "$program" "$@" > "$work/$log" 2>&1) &
+  # Each run starts from no settings: the window size one run keeps must not place the next.
+  (cd "$work/game" && XDG_CONFIG_HOME="$work/config-${log%.log}" SDL_AUDIODRIVER=dummy exec "$program" "$@" \
+    > "$work/$log" 2>&1) &
   game=$!
   for _ in $(seq 50); do xdotool search --name '^Brickfall$' > /dev/null 2>&1 && break; sleep 0.1; done
   sleep 1.5

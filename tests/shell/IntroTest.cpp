@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "shell/GameScreen.h"
 #include "shell/Language.h"
+#include "shell/Settings.h"
 #include "shell/Unit2.h"
 #include "support/AudioFiles.h"
 #include "support/GameFixture.h"
@@ -612,6 +613,7 @@ protected:
         const char* before = std::getenv("XDG_CONFIG_HOME");
         savedConfigHome_ = before ? std::optional<std::string>(before) : std::nullopt;
         setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        LoadSettings(SettingsFilePath());   // as the program does at start
     }
     void TearDown() override {
         if (savedConfigHome_) setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
