@@ -103,9 +103,12 @@ void AdvanceStage(TSpriteRec& brick, const HitRule& rule) {
     if (rule.Reveals) ++BricksLeft;
 }
 
-// The last counted brick gone: cover the screen and go on to the next level.
+// The last counted brick gone: cover the screen and go on to the next level. A game that has
+// lost its last life ends in the table: a brick hit by a shot still in flight must not turn that
+// cover back into a level change, or the game would go on with no life and never end.
 void CheckLevelWon() {
     if (BricksLeft >= 1) return;
+    if (NextScreen == NextTable && Lives <= 0) return;
     FadeOutOn = 1;
     FadeOutStep = CoverStepForNextLevel;
     NextScreen = NextLevel;
