@@ -33,8 +33,11 @@ SDL_Renderer* renderer = nullptr;
 uint64_t lastWidgetPaint = 0;
 bool lastPointerHidden = false;
 
+// Why the window could not be opened, for the one line the program prints before it ends.
+std::string windowFailure;
+
 void Fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    windowFailure = std::string(what) + ": " + SDL_GetError();
 }
 
 bool OpenWindow() {
@@ -287,25 +290,23 @@ void UpdatePointer(TApplication& app) {
 }
 }  // namespace
 
-void PlatformInit(const PlatformOptions& opts) {
+// Headless is chosen (tests, a replay), never a way out of a missing display: a program that
+// cannot open its window says so and ends instead of running unseen.
+bool PlatformInit(const PlatformOptions& opts) {
     options = opts;
     recordPath = FromEnvironment("BRICKFALL_RECORD");
     replayPath = FromEnvironment("BRICKFALL_REPLAY");
     if (!replayPath.empty()) options.Headless = true;   // a replay needs no window
     initialised = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) Fail("SDL_ttf");
-    if (options.Headless) {
-        UseManualClock(true);
-    } else {
-        UseManualClock(false);
-        if (!OpenWindow()) {
-            std::fprintf(stderr, "No window could be opened; running without one.\n");
-            options.Headless = true;
-            UseManualClock(true);
-        }
-    }
+    windowFailure.clear();
+    if (!TTF_WasInit() && TTF_Init() != 0) std::fprintf(stderr, "SDL_ttf: %s\n", SDL_GetError());
+    UseManualClock(options.Headless);
+    if (!options.Headless && !OpenWindow()) return false;
     StartJournal();
+    return true;
 }
+
+const std::string& WindowFailure() { return windowFailure; }
 
 void PlatformShutdown() {
     StopJournal();
