@@ -63,7 +63,7 @@ constexpr int SpriteSheet = 1;
 constexpr int CoverStepForNextLevel = 20;
 
 // A position moved by an offset; wild level data wraps instead of overflowing.
-int32_t Shifted(int32_t v, int offset) { return int32_t(int64_t(v) + offset); }
+int32_t Shifted(int32_t v, int offset) { return Wrap32(int64_t(v) + offset); }
 
 // Appends the explosion; a full list takes no more. Its tick starts one below its delay, so
 // the next step of the explosions shows its first cell.
@@ -100,7 +100,7 @@ void AdvanceStage(TSpriteRec& brick, const HitRule& rule) {
     if (rule.W > 0) brick.W = rule.W;
     if (rule.H > 0) brick.H = rule.H;
     if (rule.StartsAnimation) brick.AnimDelay = 1;
-    if (rule.Reveals) ++BricksLeft;
+    if (rule.Reveals) BricksLeft = Wrap32(int64_t(BricksLeft) + 1);
 }
 
 // The last counted brick gone: cover the screen and go on to the next level. A game that has
@@ -128,7 +128,7 @@ void TForm1::CrazyBall(int j) {
         if (rule.What == Outcome::Removed) {
             GoodBonus(j);   // while the brick is still in its slot
             RemoveEntry(Bricks, BrickCount, j);
-            --BricksLeft;
+            BricksLeft = Wrap32(int64_t(BricksLeft) - 1);
         }
     }
     CheckLevelWon();
