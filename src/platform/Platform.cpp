@@ -290,6 +290,21 @@ void UpdatePointer(TApplication& app) {
 }
 }  // namespace
 
+// Without a desktop SDL falls back on its window-less drivers; those count only when asked for
+// by name (SDL_VIDEODRIVER, as the tests do).
+bool OnADesktop() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowless = driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    if (!windowless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0))
+        windowFailure = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else
+        windowFailure = std::string("the display ") + (x && *x ? x : wayland) + " cannot be opened";
+    return false;
+}
+
 // Headless is chosen (tests, a replay), never a way out of a missing display: a program that
 // cannot open its window says so and ends instead of running unseen.
 bool PlatformInit(const PlatformOptions& opts) {
@@ -301,7 +316,7 @@ bool PlatformInit(const PlatformOptions& opts) {
     windowFailure.clear();
     if (!TTF_WasInit() && TTF_Init() != 0) std::fprintf(stderr, "SDL_ttf: %s\n", SDL_GetError());
     UseManualClock(options.Headless);
-    if (!options.Headless && !OpenWindow()) return false;
+    if (!options.Headless && (!OpenWindow() || !OnADesktop())) return false;
     StartJournal();
     return true;
 }
