@@ -6,10 +6,10 @@
 fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
 
 # Starts Xvfb on a free display (the server picks it) and exports DISPLAY; `stop_all` ends it
-# and the game, if one runs (its pid in `game`).
+# and the game, if one runs (its pid in `game`). Arguments go to Xvfb.
 start_display() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp "$@" 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   xvfb=$!
   trap stop_all EXIT
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done

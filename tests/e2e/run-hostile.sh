@@ -17,7 +17,9 @@ data_dir=$game_dir
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-start_display
+# The server gets only its built-in fonts, none of which SDL's message box can use, whatever is
+# installed: no box ever shows, so none blocks the run, and standard error must carry every message.
+start_display -fp built-ins
 
 # A fresh copy of the game folder for one case; the program runs from it.
 fresh_game() {        # fresh_game NAME
@@ -140,6 +142,7 @@ before=$(records_sum "$case_dir/Records")
 start_game level1
 pass_intro menu-level1 0
 expect_in_log level1 "File not found: level1"
+expect_in_log level1 "the message box could not be shown"
 visit_table level1 0
 [ "$(records_sum "$case_dir/Records")" = "$before" ] || fail "level1: the table was written over"
 quit_from_menu "$work/level1.log"
