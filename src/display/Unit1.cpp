@@ -132,6 +132,7 @@ void TForm1::FormShow() {
 
     LevelFile.Assign("level1");
     LevelFile.Reset();
+    RecordsRead = true;   // read now, or there is no file and the table starts empty
     if (FileExists("records")) ReadRecords();
 }
 
@@ -161,7 +162,7 @@ void TForm1::AppException(const std::exception& E) {
     bool hooksWereOn = FrameHooksOn;
     SetFrameHooks(false);
     if (DirectDraw != nullptr) DirectDraw->FlipToGDISurface();
-    MessageDlg(E.what(), TMsgDlgType::mtError);
+    MessageDlg(E, TMsgDlgType::mtError);
     SetFrameHooks(hooksWereOn);
 }
 
@@ -266,7 +267,10 @@ void TForm1::ReportReloadFailure() {
     std::rethrow_exception(failure);
 }
 
+// A menu picture that failed to load leaves no surface: nothing to draw on, and no error, since
+// every repaint after the error's box would raise it again.
 void TForm1::DrawVersion() {
+    if (MenuSurface == nullptr) return;
     TDDCanvas canvas(MenuSurface);
     canvas.Font.Name = "Arial";
     canvas.Font.Size = 9;

@@ -120,6 +120,10 @@ public:
 
     // High scores.
     void ReadRecords();
+    void ReadRecordsIfUnread();    // a show that stopped early never read the table
+    void SaveTableOnClose();       // the program ends on the table screen: save it as "ok" would
+    bool RecordsRead = false;      // the start-up read ran (or found no file)
+    int FailedSaves = 0;           // failed saves in a row on the table screen
     void HighScores();
     void DrawTable();
     void DrawOkButton();

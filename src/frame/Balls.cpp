@@ -164,7 +164,8 @@ void TForm1::LoseLife() {
         NextScreen = NextBall;
         FadeOutOn = 1;
         FadeOutStep = 10;
-    } else if (Lives == 0) {
+    } else {
+        // No life left, however many were lost: the game ends in the table.
         NextScreen = NextTable;
         FadeOutOn = 1;
         FadeOutStep = 10;

@@ -79,17 +79,18 @@ bool SourceRect(int64_t left, int64_t top, int64_t w, int64_t h, TRect& r) {
 
 // Steps an animation grid one cell on, row by row; true when the rows have run out.
 bool NextCell(TSpriteRec& e) {
-    ++e.FrameCol;
+    e.FrameCol = Wrap32(int64_t(e.FrameCol) + 1);
     if (e.FrameCol == e.FrameCols) {
         e.FrameCol = 0;
-        ++e.FrameRow;
+        e.FrameRow = Wrap32(int64_t(e.FrameRow) + 1);
     }
     return e.FrameRow == e.FrameRows;
 }
 
 void AnimateBrick(TSpriteRec& k) {
     if (k.AnimDelay <= 0) return;
-    if (++k.Tick != k.AnimDelay) return;
+    k.Tick = Wrap32(int64_t(k.Tick) + 1);
+    if (k.Tick != k.AnimDelay) return;
     k.Tick = 0;
     if (NextCell(k)) {
         k.FrameCol = 0;

@@ -108,18 +108,27 @@ void TApplication::Post(const TMsg& msg) {
     queue_.push_back(msg);
 }
 
+void TApplication::Invalidate(TForm* form) {
+    for (const TMsg& waiting : queue_)
+        if (waiting.Kind == MsgKind::Paint && waiting.Target == form) return;
+    TMsg msg;
+    msg.Kind = MsgKind::Paint;
+    msg.Target = form;
+    queue_.push_back(msg);
+}
+
 void TApplication::HandleException(const std::exception& e) {
     if (OnException) {
         try {
             OnException(e);
             return;
         } catch (const std::exception& inner) {
-            MessageDlg(inner.what(), TMsgDlgType::mtError);
+            MessageDlg(inner, TMsgDlgType::mtError);
             return;
         } catch (...) {
         }
     }
-    MessageDlg(e.what(), TMsgDlgType::mtError);
+    MessageDlg(e, TMsgDlgType::mtError);
 }
 
 void TApplication::AddForm(TForm* form) {

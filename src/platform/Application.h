@@ -52,6 +52,9 @@ public:
     void ProcessMessages();
 
     void Post(const TMsg& msg);    // queue a message (pointer moves merge with a queued one)
+    // The form needs painting (it was just shown): one paint message is queued for it, unless
+    // one is waiting already. The program makes it itself, so the journal does not keep it.
+    void Invalidate(TForm* form);
     size_t QueueLength() const { return queue_.size(); }
     void HandleException(const std::exception& e);   // OnException, or the default box
 

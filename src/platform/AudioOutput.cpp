@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -219,7 +220,13 @@ bool WaveHeaderValid(const std::string& path, uint32_t* durationMs) {
     return false;
 }
 
+constexpr uintmax_t kMaxMidiBytes = 16u << 20;
+
 bool MidiFileValid(const std::string& path, uint32_t* durationMs) {
+    // The game's music files are a few kilobytes; one far larger is refused before it is read.
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(path, error);
+    if (error || fileSize > kMaxMidiBytes) return false;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 14 || SDL_memcmp(bytes.data(), "MThd", 4) != 0) return false;

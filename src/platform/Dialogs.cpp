@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Display.h"
+#include "platform/Exceptions.h"
 #include "platform/Platform.h"
 #include "platform/WindowInternal.h"
 
@@ -28,18 +29,32 @@ Uint32 BoxFlagsFor(TMsgDlgType type) {
         default: return SDL_MESSAGEBOX_INFORMATION;
     }
 }
+
+
+void ShowBox(const std::string& message, const std::string& detail, TMsgDlgType type) {
+    shownMessages.push_back(message);
+    std::fprintf(stderr, "brickfall: %s: %s\n", TitleFor(type), detail.c_str());
+    if (IsHeadless() || !MainWindow()) return;
+    if (IDirectDraw* dd = CurrentDirectDraw()) dd->FlipToGDISurface();
+    SDL_ShowCursor(SDL_ENABLE);
+    // A desktop that cannot show the box (no message system, no fonts) still had the message
+    // on standard error above.
+    if (SDL_ShowSimpleMessageBox(BoxFlagsFor(type), TitleFor(type), message.c_str(), MainWindow()) != 0)
+        std::fprintf(stderr, "brickfall: the message box could not be shown: %s\n", SDL_GetError());
+}
 }  // namespace
 
 // Modal over the game: the display leaves full screen first so the box can be seen.
-void MessageDlg(const std::string& message, TMsgDlgType type) {
-    shownMessages.push_back(message);
-    if (IsHeadless() || !MainWindow()) {
-        std::fprintf(stderr, "%s: %s\n", TitleFor(type), message.c_str());
+void MessageDlg(const std::string& message, TMsgDlgType type) { ShowBox(message, message, type); }
+
+void MessageDlg(const std::exception& error, TMsgDlgType type) {
+    const std::string message = error.what();
+    const auto* ours = dynamic_cast<const Exception*>(&error);
+    if (ours == nullptr || ours->FileName.empty() || message.find(ours->FileName) != std::string::npos) {
+        ShowBox(message, message, type);
         return;
     }
-    if (IDirectDraw* dd = CurrentDirectDraw()) dd->FlipToGDISurface();
-    SDL_ShowCursor(SDL_ENABLE);
-    SDL_ShowSimpleMessageBox(BoxFlagsFor(type), TitleFor(type), message.c_str(), MainWindow());
+    ShowBox(message, message + ": " + ours->FileName, type);
 }
 
 std::vector<std::string> TakeShownMessages() {

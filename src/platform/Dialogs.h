@@ -1,12 +1,17 @@
-// The modal message box. Headless, the message goes to standard error and into a list that
-// tests can read; the call returns at once.
+// The modal message box. Every message also goes to standard error, so none is lost where the
+// desktop cannot show a box; headless the call returns at once. Messages are kept in a list that
+// tests can read.
 #pragma once
+#include <exception>
 #include <string>
 #include <vector>
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 
 void MessageDlg(const std::string& message, TMsgDlgType type);
+// An error's message in the box; standard error also gets the file it is about, when the
+// message does not name it.
+void MessageDlg(const std::exception& error, TMsgDlgType type);
 
 // Messages shown so far (headless and windowed alike); tests take and clear them.
 std::vector<std::string> TakeShownMessages();

@@ -219,7 +219,9 @@ HRESULT IDirectDrawSurface::BltFast(int x, int y, IDirectDrawSurface* source, co
     TRect r = sourceRect ? *sourceRect : Rect(0, 0, source->width_, source->height_);
     // No clipping: a rectangle that is empty or reaches outside either surface draws nothing.
     if (!IsPositiveRect(r) || !RectInside(r, source->width_, source->height_)) return DDERR_INVALIDRECT;
-    if (x < 0 || y < 0 || x + r.Width() > width_ || y + r.Height() > height_) return DDERR_INVALIDRECT;
+    // Widened: a place near the end of the 32-bit range must not wrap back onto the surface.
+    if (x < 0 || y < 0 || int64_t(x) + r.Width() > width_ || int64_t(y) + r.Height() > height_)
+        return DDERR_INVALIDRECT;
 
     const int bytes = bpp_ / 8;
     const int w = r.Width(), h = r.Height();

@@ -1,6 +1,7 @@
 #include "platform/Exceptions.h"
 
-EInOutError::EInOutError(int code) : Exception(MessageFor(code)), ErrorCode(code) {}
+EInOutError::EInOutError(int code, const std::string& fileName)
+    : Exception(MessageFor(code), fileName), ErrorCode(code) {}
 
 // The run-time library's own texts for the I/O errors a typed file can raise.
 std::string EInOutError::MessageFor(int code) {

@@ -5,14 +5,18 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message, const std::string& fileName = "")
+        : std::runtime_error(message), FileName(fileName) {}
     std::string Message() const { return what(); }
+    // The file the error is about, when its message does not say: the box shows the message as
+    // it is, standard error gets the name too.
+    std::string FileName;
 };
 
 // Input/output error of typed files; ErrorCode is the run-time library's number.
 class EInOutError : public Exception {
 public:
-    explicit EInOutError(int code);
+    explicit EInOutError(int code, const std::string& fileName = "");
     int ErrorCode;
     static std::string MessageFor(int code);
 };

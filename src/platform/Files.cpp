@@ -97,10 +97,14 @@ TTypedFile::TTypedFile(size_t recordSize) : recordSize_(recordSize) {}
 
 TTypedFile::~TTypedFile() { Drop(); }
 
+// The temporary file of a write: ".Records.brickfall-save-" and six random characters, a name
+// that only this program makes.
+static std::string TemporaryPrefix(const std::string& base) { return "." + base + ".brickfall-save-"; }
+
 // A write killed before its rename leaves its temporary file behind: the next finished write of
-// the same file clears them away.
+// the same file clears them away, and nothing else.
 static void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base, const std::string& keep) {
-    const std::string prefix = "." + base + ".";
+    const std::string prefix = TemporaryPrefix(base);
     const std::string where = folder.empty() ? "." : folder;
     DIR* dir = opendir(where.c_str());
     if (!dir) return;
@@ -120,28 +124,28 @@ void TTypedFile::Assign(const std::string& name) {
 }
 
 void TTypedFile::Reset() {
-    if (!assigned_) throw EInOutError(IoError::FileNotAssigned);
+    if (!assigned_) throw EInOutError(IoError::FileNotAssigned, name_);
     if (file_) Close();
     file_ = std::fopen(ResolveFileName(name_).c_str(), "rb");
-    if (!file_) throw EInOutError(IoErrorFromErrno(errno, IoError::FileNotFound));
+    if (!file_) throw EInOutError(IoErrorFromErrno(errno, IoError::FileNotFound), name_);
     writing_ = false;
 }
 
 // The new contents go to a temporary file beside the target; Close puts it in place.
 void TTypedFile::Rewrite() {
-    if (!assigned_) throw EInOutError(IoError::FileNotAssigned);
+    if (!assigned_) throw EInOutError(IoError::FileNotAssigned, name_);
     if (file_) Close();
     SplitName parts = Split(name_);
     std::string existing = MatchInFolder(parts.folder, parts.base);
     writeTarget_ = existing.empty() ? name_ : existing;
-    std::string pattern = parts.folder + "." + parts.base + ".XXXXXX";
+    std::string pattern = parts.folder + TemporaryPrefix(parts.base) + "XXXXXX";
     int fd = mkstemp(pattern.data());
-    if (fd < 0) throw EInOutError(IoErrorFromErrno(errno, IoError::DiskWrite));
+    if (fd < 0) throw EInOutError(IoErrorFromErrno(errno, IoError::DiskWrite), name_);
     file_ = fdopen(fd, "wb");
     if (!file_) {
         close(fd);
         unlink(pattern.c_str());
-        throw EInOutError(IoError::DiskWrite);
+        throw EInOutError(IoError::DiskWrite, name_);
     }
     // mkstemp makes the file private; a data file gets the usual permissions.
     mode_t mask = umask(0);
@@ -152,23 +156,23 @@ void TTypedFile::Rewrite() {
 }
 
 void TTypedFile::Read(void* record) {
-    if (!file_) throw EInOutError(IoError::FileNotOpen);
-    if (writing_) throw EInOutError(IoError::NotOpenForInput);
-    if (std::fread(record, 1, recordSize_, file_) != recordSize_) throw EInOutError(IoError::ReadBeyondEnd);
+    if (!file_) throw EInOutError(IoError::FileNotOpen, name_);
+    if (writing_) throw EInOutError(IoError::NotOpenForInput, name_);
+    if (std::fread(record, 1, recordSize_, file_) != recordSize_) throw EInOutError(IoError::ReadBeyondEnd, name_);
 }
 
 void TTypedFile::Write(const void* record) {
-    if (!file_) throw EInOutError(IoError::FileNotOpen);
-    if (!writing_) throw EInOutError(IoError::NotOpenForOutput);
+    if (!file_) throw EInOutError(IoError::FileNotOpen, name_);
+    if (!writing_) throw EInOutError(IoError::NotOpenForOutput, name_);
     if (std::fwrite(record, 1, recordSize_, file_) != recordSize_ || std::fflush(file_) != 0) {
         writeFailed_ = true;
-        throw EInOutError(IoError::DiskWrite);
+        throw EInOutError(IoError::DiskWrite, name_);
     }
 }
 
 // A write that failed leaves the old file as it was.
 void TTypedFile::Close() {
-    if (!file_) throw EInOutError(IoError::FileNotOpen);
+    if (!file_) throw EInOutError(IoError::FileNotOpen, name_);
     if (!writing_) {
         std::fclose(file_);
         file_ = nullptr;
@@ -184,13 +188,13 @@ void TTypedFile::Close() {
         unlink(tempPath_.c_str());
         tempPath_.clear();
         if (failedBefore) return;   // already reported by Write
-        throw EInOutError(IoError::DiskWrite);
+        throw EInOutError(IoError::DiskWrite, name_);
     }
     if (std::rename(tempPath_.c_str(), writeTarget_.c_str()) != 0) {
         int err = errno;
         unlink(tempPath_.c_str());
         tempPath_.clear();
-        throw EInOutError(IoErrorFromErrno(err, IoError::DiskWrite));
+        throw EInOutError(IoErrorFromErrno(err, IoError::DiskWrite), name_);
     }
     SplitName parts = Split(name_);
     RemoveLeftoverTemporaries(parts.folder, parts.base, tempPath_);

@@ -13,19 +13,22 @@ TForm::~TForm() {
     if (Application) Application->RemoveForm(this);
 }
 
-// The form is shown even when OnShow fails; the error goes to the application's handler.
+// The form is shown even when OnShow fails; the error goes to the application's handler. A
+// window just shown needs painting, as on the desktop: its paint message follows in the queue.
 void TForm::Show() {
     visible_ = true;
     if (Application) Application->FormShown(this);
-    if (!OnShow) return;
-    try {
-        OnShow();
-    } catch (const std::exception& e) {
-        if (Application)
-            Application->HandleException(e);
-        else
-            MessageDlg(e.what(), TMsgDlgType::mtError);
+    if (OnShow) {
+        try {
+            OnShow();
+        } catch (const std::exception& e) {
+            if (Application)
+                Application->HandleException(e);
+            else
+                MessageDlg(e, TMsgDlgType::mtError);
+        }
     }
+    if (Application && visible_) Application->Invalidate(this);
 }
 
 void TForm::Hide() { visible_ = false; }

@@ -10,7 +10,9 @@
 #include "platform/Files.h"
 
 namespace {
-constexpr int kMaxBitmapSide = 16384;
+// Far beyond the game's largest picture (640 x 1060), and small enough that a picture that
+// claims more is refused before it takes gigabytes.
+constexpr int kMaxBitmapSide = 4096;
 
 // Nearest-neighbour: destination column i of `dst` takes source column `src` * i / `dst`.
 std::vector<int> SampleOffsets(int first, int srcLength, int dstLength) {

@@ -139,7 +139,7 @@ void TMediaPlayer::Open() {
     State& s = *state_;
     auto fail = [this](int code) {
         error_ = code;
-        throw EMCIDeviceError(MciErrorText(code));
+        throw EMCIDeviceError(MciErrorText(code), FileName);
     };
     TMPDeviceTypes type = DeviceType == TMPDeviceTypes::dtAutoSelect ? DeviceTypeFromExtension(FileName) : DeviceType;
     if (type == TMPDeviceTypes::dtAutoSelect) fail(MciErrExtensionNotFound);

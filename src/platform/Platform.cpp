@@ -44,8 +44,11 @@ bool windowShown = false;          // the player has had a window in this run
 bool pointerConfined = false;
 bool pausePosted = false;          // a Pause key for a lost window is waiting in the queue
 
+// Why the window could not be opened, for the one line the program prints before it ends.
+std::string windowFailure;
+
 void Fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    windowFailure = std::string(what) + ": " + SDL_GetError();
 }
 
 bool OpenWindow() {
@@ -381,25 +384,38 @@ void UpdatePointer(TApplication& app) {
 }
 }  // namespace
 
-void PlatformInit(const PlatformOptions& opts) {
+// Without a desktop SDL falls back on its window-less drivers; those count only when asked for
+// by name (SDL_VIDEODRIVER, as the tests do).
+bool OnADesktop() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowless = driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    if (!windowless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0))
+        windowFailure = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else
+        windowFailure = std::string("the display ") + (x && *x ? x : wayland) + " cannot be opened";
+    return false;
+}
+
+// Headless is chosen (tests, a replay), never a way out of a missing display: a program that
+// cannot open its window says so and ends instead of running unseen.
+bool PlatformInit(const PlatformOptions& opts) {
     options = opts;
     recordPath = FromEnvironment("BRICKFALL_RECORD");
     replayPath = FromEnvironment("BRICKFALL_REPLAY");
     if (!replayPath.empty()) options.Headless = true;   // a replay needs no window
     initialised = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) Fail("SDL_ttf");
-    if (options.Headless) {
-        UseManualClock(true);
-    } else {
-        UseManualClock(false);
-        if (!OpenWindow()) {
-            std::fprintf(stderr, "No window could be opened; running without one.\n");
-            options.Headless = true;
-            UseManualClock(true);
-        }
-    }
+    windowFailure.clear();
+    if (!TTF_WasInit() && TTF_Init() != 0) std::fprintf(stderr, "SDL_ttf: %s\n", SDL_GetError());
+    UseManualClock(options.Headless);
+    if (!options.Headless && (!OpenWindow() || !OnADesktop())) return false;
     StartJournal();
+    return true;
 }
+
+const std::string& WindowFailure() { return windowFailure; }
 
 void PlatformShutdown() {
     StopJournal();

@@ -26,7 +26,10 @@ struct PlatformOptions {
     int ControllerDeadZone = 8000;
 };
 
-void PlatformInit(const PlatformOptions& options);
+// False when the window cannot be opened (no display, a display that refuses, no renderer for
+// it); WindowFailure() then says why. Headless never fails.
+bool PlatformInit(const PlatformOptions& options);
+const std::string& WindowFailure();
 void PlatformShutdown();
 bool IsHeadless();
 

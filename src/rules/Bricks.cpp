@@ -63,7 +63,7 @@ constexpr int SpriteSheet = 1;
 constexpr int CoverStepForNextLevel = 20;
 
 // A position moved by an offset; wild level data wraps instead of overflowing.
-int32_t Shifted(int32_t v, int offset) { return int32_t(int64_t(v) + offset); }
+int32_t Shifted(int32_t v, int offset) { return Wrap32(int64_t(v) + offset); }
 
 // Appends the explosion; a full list takes no more. Its tick starts one below its delay, so
 // the next step of the explosions shows its first cell.
@@ -100,12 +100,15 @@ void AdvanceStage(TSpriteRec& brick, const HitRule& rule) {
     if (rule.W > 0) brick.W = rule.W;
     if (rule.H > 0) brick.H = rule.H;
     if (rule.StartsAnimation) brick.AnimDelay = 1;
-    if (rule.Reveals) ++BricksLeft;
+    if (rule.Reveals) BricksLeft = Wrap32(int64_t(BricksLeft) + 1);
 }
 
-// The last counted brick gone: cover the screen and go on to the next level.
+// The last counted brick gone: cover the screen and go on to the next level. A game that has
+// lost its last life ends in the table: a brick hit by a shot still in flight must not turn that
+// cover back into a level change, or the game would go on with no life and never end.
 void CheckLevelWon() {
     if (BricksLeft >= 1) return;
+    if (NextScreen == NextTable && Lives <= 0) return;
     FadeOutOn = 1;
     FadeOutStep = CoverStepForNextLevel;
     NextScreen = NextLevel;
@@ -125,7 +128,7 @@ void TForm1::CrazyBall(int j) {
         if (rule.What == Outcome::Removed) {
             GoodBonus(j);   // while the brick is still in its slot
             RemoveEntry(Bricks, BrickCount, j);
-            --BricksLeft;
+            BricksLeft = Wrap32(int64_t(BricksLeft) - 1);
         }
     }
     CheckLevelWon();

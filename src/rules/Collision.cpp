@@ -38,19 +38,19 @@ void Bounce(Side side, TBallRec& b, const TSpriteRec& k) {
     switch (side) {
     case Side::Top:
         b.DY = -b.DY;
-        b.Y = k.Y - BallH;
+        b.Y = Wrap32(int64_t(k.Y) - BallH);
         break;
     case Side::Bottom:
         b.DY = -b.DY;
-        b.Y = k.Y + k.H;
+        b.Y = Wrap32(int64_t(k.Y) + k.H);
         break;
     case Side::Left:
         b.DX = -b.DX;
-        b.X = k.X - BallW;
+        b.X = Wrap32(int64_t(k.X) - BallW);
         break;
     case Side::Right:
         b.DX = -b.DX;
-        b.X = k.X + k.W;
+        b.X = Wrap32(int64_t(k.X) + k.W);
         break;
     }
 }

@@ -1,9 +1,14 @@
 // The records file: ten 40-byte records, rows 1 to 10, read once when the game form is first
 // shown and rewritten whole each time the table screen is left.
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "display/Unit1.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "world/GameState.h"
 
 namespace {
@@ -72,10 +77,28 @@ void DiscardUnfinishedWrite() {
     }
 }
 
+// The file the lookup finds for "records" is read and written alike. Writing "Records" replaces
+// a file of any spelling; only a folder holding both "records" and "Records" has a choice to
+// make, and the scores then stay in the one that is read.
+std::string RecordsFileHere() {
+    const std::string found = ResolveFileName(RecordsReadName);
+    std::error_code error;
+    if (found.find('/') == std::string::npos && found != RecordsWriteName &&
+        std::filesystem::is_regular_file(found, error) && std::filesystem::is_regular_file(RecordsWriteName, error))
+        return found;
+    return RecordsWriteName;
+}
+
+std::string WhereSaved() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? RecordsFileHere() : (here / RecordsFileHere()).string();
+}
+
 // Rewrite writes beside the old file and Close renames the new one over it, so the old table
 // survives any failure before the last step.
 void WriteRecords() {
-    RecordsFile.Assign(RecordsWriteName);
+    RecordsFile.Assign(RecordsFileHere());
     RecordsFile.Rewrite();
     try {
         for (int row = 1; row <= SavedRows; ++row) {
@@ -93,6 +116,7 @@ void WriteRecords() {
 
 // The start-up read. Without a file the table keeps its start values: ten empty rows of 0.
 void TForm1::ReadRecords() {
+    RecordsRead = true;
     RecordsFile.Assign(RecordsReadName);
     if (!FileExists(RecordsReadName)) return;
     CloseAfterReading closer{RecordsFile};
@@ -103,14 +127,50 @@ void TForm1::ReadRecords() {
     }
 }
 
+// A table never read is never written over the file: it is read first, whatever stopped the
+// show before it. A damaged file's error is shown and the rows read so far are kept.
+void TForm1::ReadRecordsIfUnread() {
+    if (RecordsRead) return;
+    try {
+        ReadRecords();
+    } catch (const std::exception& e) {
+        AppException(e);
+    }
+}
+
 // Saves the table and goes back to the menu. A failed save raises before anything else
-// changes: the table screen stays and "ok" tries again.
+// changes: the table screen stays and "ok" tries again (a full disk freed meanwhile saves). When
+// the retry fails too the player is not kept there: the menu comes back, the table stays in
+// memory for the rest of the run, and the message says it was not saved and where.
 void TForm1::endscore() {
-    WriteRecords();
+    ReadRecordsIfUnread();
+    std::string unsaved;
+    try {
+        WriteRecords();
+        FailedSaves = 0;
+    } catch (const std::exception& e) {
+        if (++FailedSaves < 2) throw;
+        FailedSaves = 0;
+        unsaved = "The high-score table could not be saved in " + WhereSaved() + ": " + e.what();
+    }
     Score = 0;
     PrimarySurface->SetPalette(MenuPalette);
     ReloadSurfaces(false);
     ScreenMode = ScreenMenu;
     FadeInStep = 0;
     FadeInOn = 1;
+    if (!unsaved.empty()) throw Exception(unsaved);
+}
+
+// The table as the player left it when the program ends on its screen; there is no box to show
+// a failure in any more, so it goes to standard error and the old file stays.
+void TForm1::SaveTableOnClose() {
+    if (ScreenMode != ScreenTable) return;
+    try {
+        ReadRecordsIfUnread();
+        WriteRecords();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brickfall: the high-score table could not be saved in %s: %s\n", WhereSaved().c_str(),
+                     e.what());
+    }
 }

@@ -112,6 +112,7 @@ void DrawCredits(TCanvas& canvas) {
 
 // Opens the table screen, with the score of the game just ended in its place.
 void TForm1::HighScores() {
+    ReadRecordsIfUnread();
     PrimarySurface->SetPalette(ScorePalette);
     ReloadSurfaces(true);
 

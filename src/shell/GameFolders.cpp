@@ -4,7 +4,9 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,8 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One file every data set has: its presence tells a folder of game data.
-constexpr const char* DataMarker = "super.bmp";
+// Files every data set has: any one of them tells a folder of game data, so that one missing or
+// damaged file beside the program gives its own error instead of sending the game elsewhere.
+constexpr const char* DataMarkers[] = {"super.bmp", "kiros.bmp", "best.bmp", "levels", "level1"};
 // From lib/brickfall (the installed program) to share/brickfall (its data).
 constexpr const char* InstalledDataFolder = "../../share/brickfall";
 constexpr const char* GameFolderName = "brickfall";
@@ -25,8 +28,9 @@ constexpr const char* GameFolderName = "brickfall";
 bool HoldsGameData(const fs::path& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (strcasecmp(entry.path().filename().c_str(), DataMarker) == 0 && entry.is_regular_file(error))
-            return true;
+        for (const char* marker : DataMarkers)
+            if (strcasecmp(entry.path().filename().c_str(), marker) == 0 && entry.is_regular_file(error))
+                return true;
     }
     return false;
 }
@@ -55,15 +59,21 @@ GameFolders ChooseGameFolders(const std::string& programFolder) {
     return {(UserDataHome() / GameFolderName).string(), {data.string()}};
 }
 
-std::string EnterGameFolder(const GameFolders& folders) {
+std::string EnterGameFolder(const GameFolders& folders, std::string* failure) {
+    auto fail = [&](const std::string& why) {
+        if (failure) *failure = "cannot use the game folder " + folders.current + ": " + why;
+        return std::string();
+    };
     std::error_code error;
     fs::create_directories(folders.current, error);
+    if (error) return fail(error.message());
     SetDataFolders(folders.data);
-    if (chdir(folders.current.c_str()) != 0) {
-        std::perror(folders.current.c_str());
-        return "";
-    }
+    if (chdir(folders.current.c_str()) != 0) return fail(std::strerror(errno));
+    // "Records" is written here.
+    if (!Writable(".")) return fail(std::strerror(errno));
     return folders.current;
 }
 
-std::string EnterGameFolder() { return EnterGameFolder(ChooseGameFolders(ExecutableFolder())); }
+std::string EnterGameFolder(std::string* failure) {
+    return EnterGameFolder(ChooseGameFolders(ExecutableFolder()), failure);
+}

@@ -21,8 +21,9 @@ struct GameFolders {
 GameFolders ChooseGameFolders(const std::string& programFolder);
 
 // Creates `folders.current` when missing, makes it the current directory and hands the data
-// folders to the file lookup. Returns the folder made current ("" when it could not be entered).
-std::string EnterGameFolder(const GameFolders& folders);
+// folders to the file lookup. Returns the folder made current, or "" when it cannot be made,
+// entered or written (then `failure`, when given, says why).
+std::string EnterGameFolder(const GameFolders& folders, std::string* failure = nullptr);
 
 // Both for the running executable.
-std::string EnterGameFolder();
+std::string EnterGameFolder(std::string* failure = nullptr);

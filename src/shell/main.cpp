@@ -1,6 +1,7 @@
 // Program entry: the command line and the settings file first (so --help needs no display),
 // then the intro form (so it is the main form), then the game form, then the message loop until
 // the intro form is closed.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,15 +17,35 @@
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 
+namespace {
+// The window's mode and last size, kept for the next run when the player changed them.
+void RememberWindowPlacement() {
+    DisplayChoice display = DisplayChoice::FullScreen;
+    int width = 0, height = 0;
+    CurrentWindowPlacement(&display, &width, &height);
+    RememberWindow(display, width, height);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;
     LoadSettings(SettingsFilePath());
     ApplyCommandLine(options, RunSettings());
 
-    PlatformInit(RunSettings().Window);
-    // Data files are read by bare name from the game's folder (see GameFolders.h).
-    EnterGameFolder();
+    if (!PlatformInit(RunSettings().Window)) {
+        std::fprintf(stderr, "brickfall: cannot open a window: %s\n", WindowFailure().c_str());
+        PlatformShutdown();
+        return 1;
+    }
+    // Data files are read by bare name from the game's folder (see GameFolders.h). A folder that
+    // cannot be used ends the program: any other folder would get the scores written into it.
+    std::string folderFailure;
+    if (EnterGameFolder(&folderFailure).empty()) {
+        std::fprintf(stderr, "brickfall: %s\n", folderFailure.c_str());
+        PlatformShutdown();
+        return 1;
+    }
     UseLanguage(RunSettings().Language);
 
     Application = new TApplication();
@@ -34,10 +55,10 @@ int main(int argc, char** argv) {
     HookSettings(*Form2, *Form1);
     SetGameInputQuery(QueryGameInput);
     Application->Run();
-    DisplayChoice display = DisplayChoice::FullScreen;
-    int windowWidth = 0, windowHeight = 0;
-    CurrentWindowPlacement(&display, &windowWidth, &windowHeight);
-    RememberWindow(display, windowWidth, windowHeight);
+    // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
+    // would save it, so a name just typed is not lost.
+    Form1->SaveTableOnClose();
+    RememberWindowPlacement();
     RememberAtExit();
 
     delete Form1;

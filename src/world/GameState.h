@@ -167,8 +167,13 @@ extern TTypedFile LevelFile;        // "level<N>", 68-byte records
 extern TTypedFile RecordsFile;      // "records", 40-byte records
 extern TScoreFileRec ScoreFileBuf;
 
+// Signed 32-bit arithmetic on values a level file can set (positions, sizes, animation counters,
+// the brick counts) wraps around, as the machine's did, instead of overflowing: the sum is
+// formed wide and cut back to 32 bits.
+constexpr int32_t Wrap32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
+
 // Reals become integers by rounding to the nearest integer, halves to the even one.
-inline int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+inline int RoundHalfEven(double value) { return Wrap32(std::llrint(value)); }
 
 // The normal ball picture.
 constexpr int NormalBallSrcX = 97;

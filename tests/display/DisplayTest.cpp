@@ -182,6 +182,17 @@ TEST_F(DisplayTest, ABlitFromASheetThatCannotComeBackEnds) {
     EXPECT_EQ(ScreenMode, 0);
 }
 
+// Showing the form queues its paint behind the first frame, so the version line is on the menu
+// picture the loop puts on the screen, with no restore and no desktop expose needed.
+TEST_F(DisplayTest, TheVersionLineIsOnTheFirstMenuTheLoopShows) {
+    ShowGame();
+    for (int turn = 0; turn < 25; ++turn) Application->ProcessOne(false);
+    ASSERT_EQ(ScreenMode, ScreenMenu);
+    ASSERT_GE(FadeInStep, 20) << "the reveal is over";
+    EXPECT_GT(CountPixels(Form1->MenuSurface, VersionArea, White), 20);
+    EXPECT_GT(CountPixels(Form1->PrimarySurface, VersionArea, White), 20) << "on the screen";
+}
+
 TEST_F(DisplayTest, TheVersionTextReturnsAfterARestoreAndAPaint) {
     ShowGame();
     Frames(1);   // the menu palette is on the screen

@@ -6,13 +6,15 @@
 fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
 
 # Starts Xvfb on a free display (the server picks it) and exports DISPLAY; `stop_all` ends it
-# and the game, if one runs (its pid in `game`). The screen is 640x480x24 unless given. A game
-# started from a script never touches the user's own settings: they are read from and written
-# to $work/config.
+# and the game, if one runs (its pid in `game`). The screen is 640x480x24 unless a size comes first;
+# further arguments go to Xvfb. A game started from a script never touches the user's own
+# settings: they are read from and written to $work/config.
 start_display() {
   export XDG_CONFIG_HOME=$work/config
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  local screen=640x480x24
+  case "${1:-}" in [0-9]*x[0-9]*x[0-9]*) screen=$1; shift ;; esac
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   xvfb=$!
   trap stop_all EXIT
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -142,6 +143,49 @@ TEST_F(GameFoldersTest, EnteringCreatesThePerUserFolderAndReadsDataFromTheInstal
 TEST_F(GameFoldersTest, AFolderThatCannotBeMadeIsReported) {
     Touch(root / "file");
     EXPECT_EQ(EnterGameFolder({(root / "file" / "brickfall").string(), {share.string()}}), "");
+}
+
+// A per-user folder that cannot be made, entered or written is reported with the folder and the
+// reason; the game never falls back on whatever folder it was started from.
+struct UnusableCase {
+    const char* name;
+    std::function<void(const fs::path& root)> arrange;   // makes root/xdg/brickfall unusable
+};
+
+class UnusableFolderTest : public GameFoldersTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFolderTest, IsReportedAndNotEntered) {
+    const fs::path before = fs::current_path();
+    GetParam().arrange(root);
+    const fs::path user = root / "xdg" / "brickfall";
+    std::string failure;
+    EXPECT_EQ(EnterGameFolder({user.string(), {share.string()}}, &failure), "");
+    EXPECT_NE(failure.find("cannot use the game folder " + user.string() + ": "), std::string::npos) << failure;
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnusableFolderTest,
+    ::testing::Values(
+        UnusableCase{"XdgDataHomeIsAFile", [](const fs::path& r) { Touch(r / "xdg"); }},
+        UnusableCase{"BrickfallIsAFile",
+                     [](const fs::path& r) {
+                         fs::create_directories(r / "xdg");
+                         Touch(r / "xdg" / "brickfall");
+                     }},
+        UnusableCase{"SymlinkLoop",
+                     [](const fs::path& r) {
+                         fs::create_directories(r / "xdg");
+                         fs::create_symlink(r / "xdg" / "brickfall", r / "xdg" / "brickfall");
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Any one data file beside the program marks the data as there: a missing sprite sheet is that
+// file's error, not a move to another folder.
+TEST_F(GameFoldersTest, DataBesideWithoutTheSpriteSheetStaysInPlace) {
+    Touch(program / "kiros.bmp");
+    Touch(program / "level1");
+    EXPECT_EQ(ChooseGameFolders(program.string()).current, program.string());
 }
 
 // The whole game, installed: its pictures come from the installed data, and the table it saves

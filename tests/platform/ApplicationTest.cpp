@@ -27,11 +27,37 @@ struct LoggingForm : TForm {
 using Log = std::vector<std::string>;
 }  // namespace
 
-class ApplicationTest : public PlatformTest {};
+class ApplicationTest : public PlatformTest {
+protected:
+    // Shows the form and lets the loop deliver the paint that showing asks for, so a test's log
+    // starts with the messages it posts itself.
+    void ShowPainted(LoggingForm& form) {
+        form.Show();
+        app->ProcessMessages();
+        EXPECT_EQ(form.log, (Log{"paint"})) << "a form just shown is painted";
+        form.log.clear();
+    }
+};
+
+// As on the desktop: a form just shown needs painting, and its paint comes after what was
+// queued before; showing it again before the paint arrives asks for no second one.
+TEST_F(ApplicationTest, ShowingAFormQueuesOnePaintForIt) {
+    LoggingForm form;
+    headless::KeyDown(VK::Home);
+    form.Show();
+    form.Show();
+    app->ProcessMessages();
+    EXPECT_EQ(form.log, (Log{"key 36", "paint"}));
+    form.Hide();
+    app->ProcessMessages();
+    form.Show();
+    app->ProcessMessages();
+    EXPECT_EQ(form.log, (Log{"key 36", "paint", "paint"}));
+}
 
 TEST_F(ApplicationTest, OnMessageRunsBeforeEachDispatch) {
     LoggingForm form;
-    form.Show();
+    ShowPainted(form);
     app->OnMessage = [&](TMsg& msg, bool&) { form.log.push_back(msg.Kind == MsgKind::KeyDown ? "hook key" : "hook"); };
     headless::KeyDown(VK::Home);
     headless::MouseMove(3, 4);
@@ -41,7 +67,7 @@ TEST_F(ApplicationTest, OnMessageRunsBeforeEachDispatch) {
 
 TEST_F(ApplicationTest, HandledMessageIsNotDispatched) {
     LoggingForm form;
-    form.Show();
+    ShowPainted(form);
     app->OnMessage = [](TMsg& msg, bool& handled) { handled = msg.Kind == MsgKind::KeyDown; };
     headless::KeyDown(VK::End);
     headless::TypeChar('a');
@@ -51,7 +77,7 @@ TEST_F(ApplicationTest, HandledMessageIsNotDispatched) {
 
 TEST_F(ApplicationTest, IdleRunsOnlyWhenQueueIsEmpty) {
     LoggingForm form;
-    form.Show();
+    ShowPainted(form);
     int idles = 0;
     app->OnIdle = [&](bool&) {
         ++idles;
@@ -85,7 +111,7 @@ TEST_F(ApplicationTest, IdleDoneDecidesWhetherTheLoopWaits) {
 
 TEST_F(ApplicationTest, ConsecutiveMouseMovesMerge) {
     LoggingForm form;
-    form.Show();
+    ShowPainted(form);
     for (int i = 1; i <= 100; ++i) headless::MouseMove(i, 2 * i);
     EXPECT_EQ(app->QueueLength(), 1u);
     headless::KeyDown(VK::Home);
@@ -98,7 +124,7 @@ TEST_F(ApplicationTest, ConsecutiveMouseMovesMerge) {
 
 TEST_F(ApplicationTest, LeftPressAndReleaseGiveDownUpClick) {
     LoggingForm form;
-    form.Show();
+    ShowPainted(form);
     headless::Click();
     headless::MouseDown(TMouseButton::mbRight);
     headless::MouseUp(TMouseButton::mbRight);
@@ -117,7 +143,7 @@ TEST_F(ApplicationTest, EditingKeysAlsoTypeCharacters) {
     };
     for (const Case& c : cases) {
         LoggingForm form;
-        form.Show();
+        ShowPainted(form);
         headless::KeyDown(c.key);
         app->ProcessMessages();
         EXPECT_EQ(form.log, c.expected) << "key " << c.key;
@@ -126,8 +152,8 @@ TEST_F(ApplicationTest, EditingKeysAlsoTypeCharacters) {
 
 TEST_F(ApplicationTest, MessagesGoToTheLastShownVisibleForm) {
     LoggingForm first, second;
-    first.Show();
-    second.Show();
+    ShowPainted(first);
+    ShowPainted(second);
     headless::TypeChar('x');
     app->ProcessMessages();
     second.Hide();
@@ -140,7 +166,7 @@ TEST_F(ApplicationTest, MessagesGoToTheLastShownVisibleForm) {
 
 TEST_F(ApplicationTest, ExceptionsFromHooksAndHandlersReachOnException) {
     LoggingForm form;
-    form.Show();
+    ShowPainted(form);
     std::vector<std::string> caught;
     app->OnException = [&](const std::exception& e) { caught.push_back(e.what()); };
     app->OnMessage = [](TMsg& msg, bool&) {
@@ -222,7 +248,7 @@ TEST_F(ApplicationTest, RunShowsTheMainFormAndReturnsWhenItCloses) {
 
 TEST_F(ApplicationTest, DestroyedFormTakesItsMessagesAlong) {
     LoggingForm keeper;
-    keeper.Show();
+    ShowPainted(keeper);
     {
         LoggingForm temporary;
         TMsg msg;
@@ -246,7 +272,7 @@ TEST_F(ApplicationTest, WidgetsTakePointerInputOfAFormThatDoesNotOwnTheDisplay) 
         }
     };
     WidgetForm form;
-    form.Show();
+    ShowPainted(form);
     headless::MouseMove(50, 5);
     headless::Click();
     headless::MouseMove(300, 5);
@@ -265,7 +291,7 @@ TEST_F(ApplicationTest, FormOwningTheDisplayGetsPointerInputDirectly) {
         }
     };
     WidgetForm form;
-    form.Show();
+    ShowPainted(form);
     OpenDisplay(8, &form);
     headless::Click();
     app->ProcessMessages();

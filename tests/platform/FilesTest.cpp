@@ -193,18 +193,19 @@ TEST_F(FilesTest, RewriteReplacesTheExistingFileWhateverItsCase) {
 }
 
 TEST_F(FilesTest, AFinishedWriteClearsTheTemporariesOfWritesKilledBefore) {
-    WriteText(".Records.a1B2c3", "torn");    // what a killed write leaves
-    WriteText(".Records.x", "not ours");     // other names stay
-    WriteText(".level1.q9W8e7", "another file's");
+    WriteText(".Records.brickfall-save-a1B2c3", "torn");    // what a killed write leaves
+    // Other names stay, the player's own among them, whatever their length.
+    for (const char* kept : {".Records.x", ".Records.backup", ".Records.a1B2c3", ".level1.brickfall-save-q9W8e7"})
+        WriteText(kept, "not ours");
     TTypedFile f(4);
     f.Assign("Records");
     f.Rewrite();
     int32_t v = 7;
     f.Write(&v);
     f.Close();
-    EXPECT_FALSE(fs::exists(".Records.a1B2c3"));
-    EXPECT_TRUE(fs::exists(".Records.x"));
-    EXPECT_TRUE(fs::exists(".level1.q9W8e7"));
+    EXPECT_FALSE(fs::exists(".Records.brickfall-save-a1B2c3"));
+    for (const char* kept : {".Records.x", ".Records.backup", ".Records.a1B2c3", ".level1.brickfall-save-q9W8e7"})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
     EXPECT_EQ(ReadText("Records"), std::string("\x07\0\0\0", 4));
 }
 
