@@ -5,6 +5,15 @@
 
 fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
 
+# A copy of the game folder in $work/game, so a run writes its "Records" there and nothing of the
+# build's; `program` and `data_dir` then name the copy.
+copy_game() {
+  cp -r "$game_dir" "$work/game"
+  rm -f "$work/game/records" "$work/game/Records"
+  program="$work/game/$(basename "$program")"
+  data_dir=$work/game
+}
+
 # Starts Xvfb on a free display (the server picks it) and exports DISPLAY; `stop_all` ends it
 # and the game, if one runs (its pid in `game`). The screen is 640x480x24 unless a size comes first;
 # further arguments go to Xvfb. A game started from a script never touches the user's own

@@ -14,14 +14,9 @@ work=$2
 game_dir=$(dirname "$program")
 rm -rf "$work" && mkdir -p "$work"
 
-# A copy of the game folder, so the runs write their "Records" there and nothing of the build's.
-cp -r "$game_dir" "$work/game"
-rm -f "$work/game/records" "$work/game/Records"
-program="$work/game/$(basename "$program")"
-
-data_dir=$work/game
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
+copy_game
 [ -f "$data_dir/en/kiros.bmp" ] && [ -f "$data_dir/lang/en.txt" ] || fail "no English data in $game_dir"
 start_display
 

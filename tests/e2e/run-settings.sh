@@ -12,14 +12,11 @@ game_dir=$(dirname "$program")
 rm -rf "$work" && mkdir -p "$work"
 work=$(readlink -f "$work")
 
-cp -r "$game_dir" "$work/game"
-rm -f "$work/game/records" "$work/game/Records"
-program="$work/game/$(basename "$program")"
-data_dir=$work/game
-export HOME=$work/home SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
+copy_game
+export HOME=$work/home SDL_AUDIODRIVER=dummy
+mkdir -p "$HOME"
 start_display   # the settings go to $work/config
 settings=$XDG_CONFIG_HOME/brickfall/brickfall.ini
 
