@@ -252,18 +252,9 @@ void SleepUntilAbsolute(uint64_t when) {
     }
 }
 
-// One long sleep wakes late by milliseconds now and then on a busy or virtual machine; so the frame
-// sleeps to shortly before its time in one go and the rest in short steps, which wake it far more
-// often within a millisecond of its time, for little processor time (measured with `make cost`).
-constexpr uint64_t kLongSleepStopsBeforeNs = 2000000;
-constexpr uint64_t kShortSleepNs = 500000;
-
-void SleepUntilNs(uint64_t when) {
-    if (when > kLongSleepStopsBeforeNs && NowNs() + kLongSleepStopsBeforeNs < when)
-        SleepUntilAbsolute(when - kLongSleepStopsBeforeNs);
-    for (uint64_t now = NowNs(); now + kShortSleepNs < when; now = NowNs()) SleepUntilAbsolute(now + kShortSleepNs);
-    SleepUntilAbsolute(when);
-}
+// The frame sleeps to its time in one absolute sleep: a high-resolution timer wakes it within a
+// fraction of a millisecond on an idle machine, and an absolute end never lets lateness add up.
+void SleepUntilNs(uint64_t when) { SleepUntilAbsolute(when); }
 }  // namespace
 
 PictureRect CurrentPlacement() {
