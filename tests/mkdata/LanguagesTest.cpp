@@ -1,9 +1,5 @@
 // The generator's languages: the language files it reads, and the pictures and the intro film it
 // draws for every language beside the Russian ones.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +11,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "FilmFrames.h"
 #include "SheetLayout.h"
 #include "Words.h"
 
@@ -146,55 +143,20 @@ TEST(GeneratedLanguages, PicturesDifferWhereTheWordsAreAndNowhereElse) {
         }
 }
 
-// The luma of frame `wanted` (counting from 0) of a video.
-std::vector<uint8_t> LumaOfFrame(const fs::path& path, int wanted, int& width) {
-    std::vector<uint8_t> luma;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.string().c_str(), nullptr, nullptr) != 0) return luma;
-    avformat_find_stream_info(fmt, nullptr);
-    const int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec* codec = stream >= 0 ? avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id) : nullptr;
-    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (dec && avcodec_parameters_to_context(dec, fmt->streams[stream]->codecpar) >= 0 && avcodec_open2(dec, codec, nullptr) == 0) {
-        AVPacket* pkt = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        int seen = 0;
-        auto receive = [&] {
-            while (luma.empty() && avcodec_receive_frame(dec, frame) == 0)
-                if (seen++ == wanted) {
-                    width = frame->width;
-                    for (int y = 0; y < frame->height; ++y)
-                        luma.insert(luma.end(), frame->data[0] + y * frame->linesize[0], frame->data[0] + y * frame->linesize[0] + frame->width);
-                }
-        };
-        while (luma.empty() && av_read_frame(fmt, pkt) >= 0) {
-            if (pkt->stream_index == stream) {
-                avcodec_send_packet(dec, pkt);
-                receive();
-            }
-            av_packet_unref(pkt);
-        }
-        avcodec_send_packet(dec, nullptr);
-        receive();
-        av_frame_free(&frame);
-        av_packet_free(&pkt);
-    }
-    avcodec_free_context(&dec);
-    avformat_close_input(&fmt);
-    return luma;
-}
-
 // Once the subtitle has faded in, the films differ in its band and look the same elsewhere.
 TEST(GeneratedLanguages, TheIntroFilmShowsTheLanguagesSubtitle) {
     constexpr int Frame = 100;   // 4 s: the title stands, the subtitle is fully shown
     for (const std::string& code : OtherLanguages()) {
         SCOPED_TRACE(code);
-        int w = 0, wOther = 0;
-        const std::vector<uint8_t> ru = LumaOfFrame(Game / "Avi1.avi", Frame, w);
-        const std::vector<uint8_t> other = LumaOfFrame(Game / code / "Avi1.avi", Frame, wOther);
-        ASSERT_FALSE(ru.empty());
+        const DecodedFilm ruFilm = DecodeFilmLuma(Game / "Avi1.avi");
+        const DecodedFilm otherFilm = DecodeFilmLuma(Game / code / "Avi1.avi");
+        ASSERT_GT(ruFilm.luma.size(), size_t(Frame));
+        ASSERT_GT(otherFilm.luma.size(), size_t(Frame));
+        const std::vector<uint8_t>& ru = ruFilm.luma[Frame];
+        const std::vector<uint8_t>& other = otherFilm.luma[Frame];
         ASSERT_EQ(ru.size(), other.size());
-        ASSERT_EQ(w, wOther);
+        ASSERT_EQ(ruFilm.width, otherFilm.width);
+        const int w = ruFilm.width;
         double band = 0, rest = 0;
         long bandCount = 0, restCount = 0;
         for (size_t i = 0; i < ru.size(); ++i) {
