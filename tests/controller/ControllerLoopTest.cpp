@@ -231,18 +231,8 @@ TEST_F(ControllerLoop, AScriptedGameByControllerAndKeysReplaysToTheSameState) {
     EXPECT_EQ(Messages(), std::vector<std::string>{});
 
     // A new run of the program in a new folder replays the journal; nothing is plugged in.
-    delete Form1;
-    Form1 = nullptr;
-    delete Application;
-    Application = new TApplication();
-    ResetGameState();
+    StartAnotherRun();
     ResetInputMapping();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    char pattern[] = "/tmp/brickfall-controller-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    ASSERT_EQ(chdir(folder.c_str()), 0);
     WriteSmallData();
     WriteEmptyLevels();
     ASSERT_TRUE(StartReplay(journal));

@@ -121,23 +121,6 @@ protected:
         if (heldKey) headless::ReleaseKey(heldKey);
     }
 
-    // A new game in a new folder, as a new run of the program would start.
-    void FreshGame() {
-        delete Form1;
-        Form1 = nullptr;
-        delete Application;
-        Application = new TApplication();
-        ResetGameState();
-        TakeShownMessages();
-        TakePlayedWaves();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        char pattern[] = "/tmp/brickfall-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-    }
-
     void ReplayWholeJournal() {
         for (int i = 0; i < kMaxTurns && !ReplayFinished(); ++i) Application->ProcessOne();
     }
@@ -161,7 +144,7 @@ TEST_F(ReplayTest, AReplayedGameEndsInTheSameStateOnTheSamePicture) {
     EXPECT_EQ(ScreenMode, ScreenPlay);
     ASSERT_FALSE(recordedPicture.empty());
 
-    FreshGame();
+    StartAnotherRun();
     UseGeneratedData();
     SetManualTimeOfDay(TimeOfDay{3, 0, 0, 0});  // the replay must take its clock from the journal
     ASSERT_TRUE(StartReplay(journal));
@@ -191,7 +174,7 @@ TEST_F(ReplayTest, AGameWithoutMouseReplaysToTheSameState) {
     EXPECT_GT(Score, 0) << "bricks were hit";
     EXPECT_EQ(ScreenMode, ScreenPause) << "pulling the controller out paused";
 
-    FreshGame();
+    StartAnotherRun();
     ResetInputMapping();
     UseGeneratedData();
     ASSERT_TRUE(StartReplay(journal));
@@ -220,7 +203,7 @@ TEST_F(ReplayTest, InputThatWasNotRecordedMakesAnotherGame) {
     const std::vector<std::string> recordedState = GameStateLines();
     const std::vector<uint8_t> recordedPicture = ScreenPicture();
 
-    FreshGame();
+    StartAnotherRun();
     UseGeneratedData();
     ASSERT_TRUE(StartReplay(journal));
     ShowGame(8, true);

@@ -35,12 +35,28 @@ void GameFixture::SetUp() {
     SetLanguageFolder("");
     TakeShownMessages();
     TakePlayedWaves();
+    EnterNewFolder();
+}
 
+void GameFixture::EnterNewFolder() {
     char pattern[] = "/tmp/brickfall-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     ASSERT_NE(made, nullptr);
     folder = made;
     ASSERT_EQ(chdir(folder.c_str()), 0);
+}
+
+void GameFixture::StartAnotherRun() {
+    delete Form1;
+    Form1 = nullptr;
+    delete Application;
+    Application = new TApplication();
+    ResetGameState();
+    TakeShownMessages();
+    TakePlayedWaves();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    EnterNewFolder();
 }
 
 void GameFixture::TearDown() {

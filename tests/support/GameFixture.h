@@ -44,9 +44,17 @@ protected:
     int FramesUntil(const std::function<bool()>& done, int limit);
     std::vector<std::string> Messages();          // message boxes shown since the last call
 
+    // A new game in a new folder, as a new run of the program would start: the forms and the
+    // application go, the game state, the message boxes and the played waves start afresh, and a
+    // new temporary folder becomes the current directory (the old one is removed).
+    void StartAnotherRun();
+
     std::string folder;                           // the test's temporary current directory
 
     // The platform of the whole test program, started by the first test's set-up: headless,
     // unless the program's fixture asks for another (a window of SDL's dummy video driver).
     virtual PlatformOptions ProgramPlatform() const;
+
+private:
+    void EnterNewFolder();
 };
