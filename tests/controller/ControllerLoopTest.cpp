@@ -6,11 +6,8 @@
 // its replay must end in the same state on the same picture.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>

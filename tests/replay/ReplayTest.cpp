@@ -1,11 +1,8 @@
 // A short game recorded headless and replayed in a fresh game: the replay must end in the same
 // game state and on the same picture.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
