@@ -63,7 +63,13 @@ std::string UsageText() {
            "\n"
            "Options apply to this run only. The settings kept between runs are in\n"
            "$XDG_CONFIG_HOME/brickfall/brickfall.ini (~/.config/brickfall/brickfall.ini);\n"
-           "see brickfall(6).\n";
+           "see brickfall(6).\n"
+           "\n"
+           "Keys besides the mouse: Alt+Enter or F11 switch between full screen and a window;\n"
+           "Left and Right move the paddle, Space launches and fires, P pauses; the arrows,\n"
+           "Space and Enter work the menu, the table and the intro. Game controllers: the\n"
+           "left stick or the d-pad moves, A clicks, B is Escape, Start pauses, Back changes\n"
+           "the music.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
