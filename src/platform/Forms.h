@@ -12,14 +12,22 @@ enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using TShiftState = uint32_t;
 
-// Virtual-key codes the game matches in its key-down handler.
+// Virtual-key codes the game matches in its key-down handler, and those the key and controller
+// mapping looks at besides.
 namespace VK {
 constexpr uint16_t Back = 8;
 constexpr uint16_t Return = 13;
+constexpr uint16_t Shift = 16;
 constexpr uint16_t Pause = 19;
 constexpr uint16_t Escape = 27;
+constexpr uint16_t Space = 32;
 constexpr uint16_t End = 35;
 constexpr uint16_t Home = 36;
+constexpr uint16_t Left = 37;
+constexpr uint16_t Up = 38;
+constexpr uint16_t Right = 39;
+constexpr uint16_t Down = 40;
+constexpr uint16_t P = 'P';
 }  // namespace VK
 
 class TForm {

@@ -19,15 +19,6 @@
 
 namespace {
 
-// Virtual-key codes the mapping looks at beyond those the game knows.
-constexpr uint16_t kShiftKey = 16;
-constexpr uint16_t kSpaceKey = 32;
-constexpr uint16_t kLeftKey = 37;
-constexpr uint16_t kUpKey = 38;
-constexpr uint16_t kRightKey = 39;
-constexpr uint16_t kDownKey = 40;
-constexpr uint16_t kPKey = 'P';
-
 // Motion is counted in 1/256 pixel, so slow speeds still add up to whole pixels.
 constexpr int kSubpixels = 256;
 constexpr int kFineStep = kSubpixels;            // the first step of a key: one pixel
@@ -297,10 +288,10 @@ void ForgetPad(TApplication& app, Pad& pad) {
 
 Direction DirectionOfKey(uint16_t key) {
     switch (key) {
-        case kLeftKey: return Left;
-        case kRightKey: return Right;
-        case kUpKey: return Up;
-        case kDownKey: return Down;
+        case VK::Left: return Left;
+        case VK::Right: return Right;
+        case VK::Up: return Up;
+        case VK::Down: return Down;
         default: return DirectionCount;
     }
 }
@@ -311,7 +302,7 @@ void SetGameInputQuery(GameInputFacts (*query)()) { factsQuery = query; }
 bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
     if (!Mapping()) return false;
     const GameScreen s = CurrentGameScreen();
-    if (key == kShiftKey) {
+    if (key == VK::Shift) {
         held.shift = down;
         return KeysMapped(s);
     }
@@ -320,7 +311,7 @@ bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
         SetDirection(app, d, down, true, repeat, &held.key[d]);
         return KeysMapped(s);
     }
-    if (key == kSpaceKey) {
+    if (key == VK::Space) {
         if (!down) SetClick(app, false, &held.spaceClick);
         if (!KeysMapped(s)) return false;
         if (down && !repeat) SetClick(app, true, &held.spaceClick);
@@ -332,7 +323,7 @@ bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
         if (down && !repeat) SetClick(app, true, &held.enterClick);
         return true;
     }
-    if (key == kPKey && InPlay(s)) {
+    if (key == VK::P && InPlay(s)) {
         if (down && !repeat) PostKeyCode(app, VK::Pause);
         return true;
     }
@@ -496,15 +487,15 @@ bool MapWindowInput(TApplication& app, const SDL_Event& e) {
             const bool chord = e.type == SDL_KEYDOWN && (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
             const bool taken = key != 0 && !chord && MapKey(app, key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
             // The character a taken key types (Space, P) is taken with it.
-            if (e.type == SDL_KEYDOWN) swallowText = taken && (key == kSpaceKey || key == kPKey) ? key : 0;
+            if (e.type == SDL_KEYDOWN) swallowText = taken && (key == VK::Space || key == VK::P) ? key : 0;
             return taken;
         }
         case SDL_TEXTINPUT: {
             const uint16_t swallowed = swallowText;
             swallowText = 0;
             const char c = e.text.text[0];
-            return e.text.text[1] == 0 && ((swallowed == kSpaceKey && c == ' ') ||
-                                           (swallowed == kPKey && (c == 'p' || c == 'P')));
+            return e.text.text[1] == 0 && ((swallowed == VK::Space && c == ' ') ||
+                                           (swallowed == VK::P && (c == 'p' || c == 'P')));
         }
         // A joystick whose mapping came after it was plugged in is a controller too.
         case SDL_CONTROLLERDEVICEADDED:

@@ -167,19 +167,19 @@ uint16_t VirtualKey(SDL_Keycode key) {
         case SDLK_KP_ENTER: return VK::Return;
         case SDLK_PAUSE: return VK::Pause;
         case SDLK_ESCAPE: return VK::Escape;
-        case SDLK_SPACE: return 32;
+        case SDLK_SPACE: return VK::Space;
         case SDLK_PAGEUP: return 33;
         case SDLK_PAGEDOWN: return 34;
         case SDLK_END: return VK::End;
         case SDLK_HOME: return VK::Home;
-        case SDLK_LEFT: return 37;
-        case SDLK_UP: return 38;
-        case SDLK_RIGHT: return 39;
-        case SDLK_DOWN: return 40;
+        case SDLK_LEFT: return VK::Left;
+        case SDLK_UP: return VK::Up;
+        case SDLK_RIGHT: return VK::Right;
+        case SDLK_DOWN: return VK::Down;
         case SDLK_INSERT: return 45;
         case SDLK_DELETE: return 46;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return 16;
+        case SDLK_RSHIFT: return VK::Shift;
         case SDLK_LCTRL:
         case SDLK_RCTRL: return 17;
         case SDLK_LALT:

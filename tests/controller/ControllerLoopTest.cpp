@@ -55,11 +55,7 @@ protected:
     }
     void TearDown() override {
         Unplug();
-        StopRecording();
-        StopReplay();
-        SetGameScreenQuery(nullptr);
-        SetGameInputQuery(nullptr);
-        ResetInputMapping();
+        EndJournalAndInputMapping();
         GameFixture::TearDown();
     }
 

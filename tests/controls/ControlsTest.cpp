@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kShift = 16;
-constexpr uint16_t kSpace = 32;
-constexpr uint16_t kLeft = 37;
-constexpr uint16_t kUp = 38;
-constexpr uint16_t kRight = 39;
-constexpr uint16_t kDown = 40;
-constexpr uint16_t kP = 'P';
 constexpr int kPad = 7;
 constexpr int kFramesPerSecond = 60;
 
@@ -144,46 +137,46 @@ TEST_F(Controls, KeysAndButtonsOnEachScreen) {
     auto holdPad = [](PadButton b) { return [b](Controls&) { headless::ControllerButton(kPad, b, true); }; };
     const Case cases[] = {
         // Play: the paddle's keys, the click, P; Up, Down and Enter do nothing.
-        {Screen::Play, 300, 200, hold(kRight), "Right", 301, 200, Effect::None},
-        {Screen::Play, 300, 200, hold(kLeft), "Left", 299, 200, Effect::None},
-        {Screen::Play, 300, 200, hold(kUp), "Up", 300, 200, Effect::None},
-        {Screen::Play, 300, 200, hold(kDown), "Down", 300, 200, Effect::None},
-        {Screen::Play, 300, 200, key(kSpace), "Space", 300, 200, Effect::Launch},
+        {Screen::Play, 300, 200, hold(VK::Right), "Right", 301, 200, Effect::None},
+        {Screen::Play, 300, 200, hold(VK::Left), "Left", 299, 200, Effect::None},
+        {Screen::Play, 300, 200, hold(VK::Up), "Up", 300, 200, Effect::None},
+        {Screen::Play, 300, 200, hold(VK::Down), "Down", 300, 200, Effect::None},
+        {Screen::Play, 300, 200, key(VK::Space), "Space", 300, 200, Effect::Launch},
         {Screen::Play, 300, 200, key(VK::Return), "Enter", 300, 200, Effect::None},
-        {Screen::Play, 300, 200, key(kP), "P", 300, 200, Effect::Pause},
+        {Screen::Play, 300, 200, key(VK::P), "P", 300, 200, Effect::Pause},
         // The pointer beyond the paddle's reach (a paddle 60 wide: 580) starts from the reach.
-        {Screen::Play, 590, 200, hold(kLeft), "Left from the edge", 579, 200, Effect::None},
-        {Screen::Paused, 300, 200, hold(kRight), "Right", 301, 200, Effect::None},
-        {Screen::Paused, 300, 200, key(kP), "P", 300, 200, Effect::Resume},
-        {Screen::Paused, 300, 200, key(kSpace), "Space", 300, 200, Effect::None},
+        {Screen::Play, 590, 200, hold(VK::Left), "Left from the edge", 579, 200, Effect::None},
+        {Screen::Paused, 300, 200, hold(VK::Right), "Right", 301, 200, Effect::None},
+        {Screen::Paused, 300, 200, key(VK::P), "P", 300, 200, Effect::Resume},
+        {Screen::Paused, 300, 200, key(VK::Space), "Space", 300, 200, Effect::None},
         // Menu: Up and Down jump between the switch and the three items.
-        {Screen::Menu, 300, 200, hold(kRight), "Right", 301, 200, Effect::None},
-        {Screen::Menu, 300, 200, key(kDown), "Down", 288, 273, Effect::None},
-        {Screen::Menu, 288, 273, key(kDown), "Down from the first item", 305, 323, Effect::None},
-        {Screen::Menu, 305, 323, key(kDown), "Down from the second item", 290, 380, Effect::None},
-        {Screen::Menu, 290, 380, key(kDown), "Down from the last item", 290, 380, Effect::None},
-        {Screen::Menu, 288, 273, key(kUp), "Up from the first item", 570, 50, Effect::None},
-        {Screen::Menu, 570, 50, key(kUp), "Up from the switch", 570, 50, Effect::None},
-        {Screen::Menu, 570, 50, key(kDown), "Down from the switch", 288, 273, Effect::None},
-        {Screen::Menu, 580, 200, key(kDown), "Down on the closed bars", 288, 273, Effect::None},
+        {Screen::Menu, 300, 200, hold(VK::Right), "Right", 301, 200, Effect::None},
+        {Screen::Menu, 300, 200, key(VK::Down), "Down", 288, 273, Effect::None},
+        {Screen::Menu, 288, 273, key(VK::Down), "Down from the first item", 305, 323, Effect::None},
+        {Screen::Menu, 305, 323, key(VK::Down), "Down from the second item", 290, 380, Effect::None},
+        {Screen::Menu, 290, 380, key(VK::Down), "Down from the last item", 290, 380, Effect::None},
+        {Screen::Menu, 288, 273, key(VK::Up), "Up from the first item", 570, 50, Effect::None},
+        {Screen::Menu, 570, 50, key(VK::Up), "Up from the switch", 570, 50, Effect::None},
+        {Screen::Menu, 570, 50, key(VK::Down), "Down from the switch", 288, 273, Effect::None},
+        {Screen::Menu, 580, 200, key(VK::Down), "Down on the closed bars", 288, 273, Effect::None},
         {Screen::Menu, 305, 323, key(VK::Return), "Enter on the second item", 305, 323, Effect::TableFade},
-        {Screen::Menu, 570, 50, key(kSpace), "Space on the switch", 570, 50, Effect::SettingsToggle},
-        {Screen::Menu, 300, 200, key(kP), "P", 300, 200, Effect::None},
+        {Screen::Menu, 570, 50, key(VK::Space), "Space on the switch", 570, 50, Effect::SettingsToggle},
+        {Screen::Menu, 300, 200, key(VK::P), "P", 300, 200, Effect::None},
         // With the volume bars open, Up and Down slide along them.
-        {Screen::MenuSliders, 580, 200, hold(kDown), "Down on the bars", 580, 201, Effect::None},
-        {Screen::MenuSliders, 580, 200, hold(kUp), "Up on the bars", 580, 199, Effect::None},
-        {Screen::MenuSliders, 300, 200, key(kDown), "Down off the bars", 288, 273, Effect::None},
+        {Screen::MenuSliders, 580, 200, hold(VK::Down), "Down on the bars", 580, 201, Effect::None},
+        {Screen::MenuSliders, 580, 200, hold(VK::Up), "Up on the bars", 580, 199, Effect::None},
+        {Screen::MenuSliders, 300, 200, key(VK::Down), "Down off the bars", 288, 273, Effect::None},
         // Table: the arrows move the pointer, Space and Enter press "ok".
-        {Screen::Table, 300, 200, hold(kRight), "Right", 301, 200, Effect::None},
-        {Screen::Table, 300, 200, hold(kDown), "Down", 300, 201, Effect::None},
-        {Screen::Table, 300, 200, hold(kUp), "Up", 300, 199, Effect::None},
-        {Screen::Table, 335, 350, key(kSpace), "Space on ok", 335, 350, Effect::OkFade},
+        {Screen::Table, 300, 200, hold(VK::Right), "Right", 301, 200, Effect::None},
+        {Screen::Table, 300, 200, hold(VK::Down), "Down", 300, 201, Effect::None},
+        {Screen::Table, 300, 200, hold(VK::Up), "Up", 300, 199, Effect::None},
+        {Screen::Table, 335, 350, key(VK::Space), "Space on ok", 335, 350, Effect::OkFade},
         {Screen::Table, 335, 350, key(VK::Return), "Enter on ok", 335, 350, Effect::OkFade},
-        {Screen::Table, 335, 350, key(kP), "P", 335, 350, Effect::None},
+        {Screen::Table, 335, 350, key(VK::P), "P", 335, 350, Effect::None},
         // Name entry: every key is the name's.
-        {Screen::NameEntry, 335, 350, hold(kRight), "Right", 335, 350, Effect::None},
-        {Screen::NameEntry, 335, 350, hold(kDown), "Down", 335, 350, Effect::None},
-        {Screen::NameEntry, 335, 350, key(kSpace), "Space on ok", 335, 350, Effect::None},
+        {Screen::NameEntry, 335, 350, hold(VK::Right), "Right", 335, 350, Effect::None},
+        {Screen::NameEntry, 335, 350, hold(VK::Down), "Down", 335, 350, Effect::None},
+        {Screen::NameEntry, 335, 350, key(VK::Space), "Space on ok", 335, 350, Effect::None},
         // Controllers: the d-pad as the arrows, A the click, B Escape, Start Pause, Back Home.
         {Screen::Play, 300, 200, holdPad(PadButton::Right), "d-pad right", 301, 200, Effect::None},
         {Screen::Play, 300, 200, pad(PadButton::A), "A", 300, 200, Effect::Launch},
@@ -210,7 +203,7 @@ TEST_F(Controls, KeysAndButtonsOnEachScreen) {
         Turn();
         EXPECT_EQ(MouseX, c.wantX);
         EXPECT_EQ(MouseY, c.wantY);
-        for (uint16_t k : {kLeft, kRight, kUp, kDown}) headless::ReleaseKey(k);
+        for (uint16_t k : {VK::Left, VK::Right, VK::Up, VK::Down}) headless::ReleaseKey(k);
         for (PadButton b : {PadButton::Left, PadButton::Right, PadButton::Up, PadButton::Down})
             headless::ControllerButton(kPad, b, false);
         // A click is three messages, one a turn.
@@ -297,7 +290,7 @@ TEST_F(Controls, HeldKeySpeedsUpFrameByFrame) {
     PaddleSize = 0;
     Form1->smallbita();
     Show(Screen::Play, 0, 200);
-    headless::PressKey(kRight);
+    headless::PressKey(VK::Right);
     std::vector<int> steps;
     int last = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -314,12 +307,12 @@ TEST_F(Controls, HeldKeySpeedsUpFrameByFrame) {
     EXPECT_GT(second, 560);
     EXPECT_LT(second, 700);
 
-    headless::ReleaseKey(kRight);
+    headless::ReleaseKey(VK::Right);
     Turn();
     const int stopped = PaddleX;
     Turns(5);
     EXPECT_EQ(PaddleX, stopped) << "released, it stops";
-    headless::PressKey(kLeft);
+    headless::PressKey(VK::Left);
     Turn();
     EXPECT_EQ(PaddleX, stopped - 1) << "pressed again, it starts slow";
 }
@@ -337,14 +330,14 @@ TEST_F(Controls, KeyboardSpeedSettingAndShift) {
         SetOptions(c.percent, 8000);
         ResetInputMapping();
         Show(Screen::Table, 0, 200);
-        if (c.shift) headless::PressKey(kShift);
-        headless::PressKey(kRight);
+        if (c.shift) headless::PressKey(VK::Shift);
+        headless::PressKey(VK::Right);
         Turns(25);
         const int before = MouseX;
         Turns(4);
         EXPECT_EQ((MouseX - before) * 2 / 4, c.topTimesTwo);
-        headless::ReleaseKey(kRight);
-        headless::ReleaseKey(kShift);
+        headless::ReleaseKey(VK::Right);
+        headless::ReleaseKey(VK::Shift);
     }
 }
 
@@ -353,7 +346,7 @@ TEST_F(Controls, KeyboardSpeedSettingAndShift) {
 TEST_F(Controls, NameEntryGetsEveryKeyUntouched) {
     auto type = [this](bool mapped) {
         Show(Screen::NameEntry, 335, 350);   // on "ok"
-        const uint16_t keys[] = {kRight, kDown, kSpace, kP, kLeft, kUp, VK::Return};
+        const uint16_t keys[] = {VK::Right, VK::Down, VK::Space, VK::P, VK::Left, VK::Up, VK::Return};
         const char typed[] = {0, 0, ' ', 'p', 0, 0, 0};
         for (size_t i = 0; i < std::size(keys); ++i) {
             if (mapped) headless::PressKey(keys[i]);
@@ -385,16 +378,16 @@ TEST_F(Controls, PAgainstPause) {
         int wantScreen;
     };
     const PauseCase cases[] = {
-        {Screen::Play, {kP}, ScreenPause},
+        {Screen::Play, {VK::P}, ScreenPause},
         {Screen::Play, {VK::Pause}, ScreenPause},
-        {Screen::Paused, {kP}, ScreenPlay},
+        {Screen::Paused, {VK::P}, ScreenPlay},
         {Screen::Paused, {VK::Pause}, ScreenPlay},
-        {Screen::Play, {kP, kP}, ScreenPlay},
-        {Screen::Play, {kP, VK::Pause}, ScreenPlay},
-        {Screen::Play, {VK::Pause, kP}, ScreenPlay},
-        {Screen::Menu, {kP}, ScreenMenu},
-        {Screen::Table, {kP}, ScreenTable},
-        {Screen::NameEntry, {kP}, ScreenTable},
+        {Screen::Play, {VK::P, VK::P}, ScreenPlay},
+        {Screen::Play, {VK::P, VK::Pause}, ScreenPlay},
+        {Screen::Play, {VK::Pause, VK::P}, ScreenPlay},
+        {Screen::Menu, {VK::P}, ScreenMenu},
+        {Screen::Table, {VK::P}, ScreenTable},
+        {Screen::NameEntry, {VK::P}, ScreenTable},
     };
     for (const PauseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << Name(c.screen) << " keys " << c.keys.size() << " first " << c.keys[0]);
@@ -412,12 +405,12 @@ TEST_F(Controls, PAgainstPause) {
     }
     // The keyboard's auto-repeat of a held P does not flicker the pause on and off.
     Show(Screen::Play);
-    headless::PressKey(kP);
+    headless::PressKey(VK::P);
     for (int i = 0; i < 5; ++i) {
-        headless::RepeatKey(kP);
+        headless::RepeatKey(VK::P);
         Turn();
     }
-    headless::ReleaseKey(kP);
+    headless::ReleaseKey(VK::P);
     Turn();
     EXPECT_EQ(ScreenMode, ScreenPause);
 }
@@ -478,12 +471,12 @@ TEST_F(Controls, ClicksArePressAndRelease) {
     RapidFire = 1;
     LaunchPending = 0;
     headless::PlugController(kPad);
-    headless::PressKey(kSpace);
+    headless::PressKey(VK::Space);
     Turns(2);
     EXPECT_EQ(ShotCount, 1) << "the press fires";
     headless::ControllerButton(kPad, PadButton::A, true);
     Turns(2);
-    headless::ReleaseKey(kSpace);
+    headless::ReleaseKey(VK::Space);
     Turns(2);
     EXPECT_EQ(ShotCount, 1) << "A still holds the button down";
     headless::ControllerButton(kPad, PadButton::A, false);
@@ -501,7 +494,7 @@ TEST_F(Controls, APressShowsOnTheNextFrameDrawn) {
     };
     const LatencyCase cases[] = {
         {"mouse", [] { headless::MouseMove(310, 200); }, [] {}},
-        {"Right key", [] { headless::PressKey(kRight); }, [] { headless::ReleaseKey(kRight); }},
+        {"Right key", [] { headless::PressKey(VK::Right); }, [] { headless::ReleaseKey(VK::Right); }},
         {"d-pad", [] { headless::ControllerButton(kPad, PadButton::Left, true); },
          [] { headless::ControllerButton(kPad, PadButton::Left, false); }},
         {"stick", [] { headless::ControllerStick(kPad, PadAxis::LeftX, 20000); },

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int NewGameX = 300, NewGameY = 270;
-constexpr int StepLimit = 300;
 constexpr int PlayTurns = 400;
 constexpr int TurnsPerClick = 25;
 constexpr int BallCapacity = 100;
@@ -64,11 +62,7 @@ TEST_P(CraftedLevelTest, FramesPlayOnWithTheFieldAtItsLimit) {
     WriteLevelList(entries);
     for (int n = 1; n <= 13; ++n) WriteLevelFile(n, bricks);
     ShowGame(8, false);
-    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenMenu && FadeInStep >= 20; }, StepLimit));
-    headless::MouseMove(NewGameX, NewGameY);
-    headless::Click();
-    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, StepLimit));
-    TakeShownMessages();
+    ASSERT_NO_FATAL_FAILURE(PlayFromTheMenu());
 
     GunOn = 1;   // shots rise through the bricks too
     const uint64_t flipsBefore = Flips();

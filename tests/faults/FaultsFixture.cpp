@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Display.h"
 #include "platform/Headless.h"
 
@@ -112,4 +113,14 @@ void FaultsFixture::Press(uint16_t key) {
 uint64_t FaultsFixture::Flips() {
     IDirectDraw* dd = CurrentDirectDraw();
     return dd != nullptr ? dd->FlipCount() : 0;
+}
+
+void FaultsFixture::PlayFromTheMenu() {
+    constexpr int NewGameX = 300, NewGameY = 270;
+    constexpr int FadeTurns = 300;
+    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenMenu && FadeInStep >= 20; }, FadeTurns));
+    headless::MouseMove(NewGameX, NewGameY);
+    headless::Click();
+    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, FadeTurns));
+    TakeShownMessages();
 }

@@ -40,4 +40,8 @@ protected:
     static void ClickAt(int x, int y);
     static void Press(uint16_t key);
     static uint64_t Flips();
+
+    // From the shown game form to play: the menu's fade-in runs out, the first item is clicked
+    // and the level's fade-in runs out; the messages shown on the way are dropped.
+    static void PlayFromTheMenu();
 };

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int NewGameX = 300, NewGameY = 270;
 constexpr int StepLimit = 300;
 
 // A counted brick that a hit removes, and one that no hit ever removes.
@@ -26,11 +25,7 @@ protected:
         FaultsFixture::SetUp();
         WriteSmallData();
         ShowGame(8, false);
-        ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenMenu && FadeInStep >= 20; }, StepLimit));
-        headless::MouseMove(NewGameX, NewGameY);
-        headless::Click();
-        ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, StepLimit));
-        TakeShownMessages();
+        ASSERT_NO_FATAL_FAILURE(PlayFromTheMenu());
     }
 
     static void PutBrick(int slot, int x, int kind) {

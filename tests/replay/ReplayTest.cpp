@@ -28,11 +28,7 @@ constexpr int kFramesPerSecond = 60;
 class ReplayTest : public GameFixture {
 protected:
     void TearDown() override {
-        StopRecording();
-        StopReplay();
-        SetGameScreenQuery(nullptr);
-        SetGameInputQuery(nullptr);
-        ResetInputMapping();
+        EndJournalAndInputMapping();
         GameFixture::TearDown();
     }
 

@@ -22,6 +22,7 @@
 #include "shell/Settings.h"
 #include "shell/Unit2.h"
 #include "support/AudioFiles.h"
+#include "support/FormClicks.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -60,14 +61,6 @@ protected:
         ASSERT_EQ(Application->MainForm, Form2);
         Form2->Show();
     }
-
-    static void ClickAt(int x, int y) {
-        headless::MouseMove(x, y);
-        headless::MouseDown(TMouseButton::mbLeft);
-        headless::MouseUp(TMouseButton::mbLeft);
-        Application->ProcessMessages();
-    }
-    static void ClickIn(const TRect& r) { ClickAt(r.Left + r.Width() / 2, r.Top + r.Height() / 2); }
 
     static void ChooseHighColour() {
         ClickIn(Form2->MainMenu1.BarItemRect(0));
@@ -391,8 +384,8 @@ TEST_F(IntroTest, TheArrowKeysAndEnterWorkTheIntro) {
     headless::ReleaseKey(VK::Return);
     Application->ProcessMessages();
     EXPECT_TRUE(Form2->Visible()) << "Enter beside the button clicks nothing";
-    headless::PressKey(39);   // Right: one pixel, onto the button
-    headless::ReleaseKey(39);
+    headless::PressKey(VK::Right);   // one pixel, onto the button
+    headless::ReleaseKey(VK::Right);
     headless::PressKey(VK::Return);
     headless::ReleaseKey(VK::Return);
     Application->ProcessMessages();

@@ -149,11 +149,7 @@ protected:
         SetGameInputQuery(QueryGameInput);
     }
     void TearDown() override {
-        StopRecording();
-        StopReplay();
-        SetGameScreenQuery(nullptr);
-        SetGameInputQuery(nullptr);
-        ResetInputMapping();
+        EndJournalAndInputMapping();
         GameFixture::TearDown();
     }
 

@@ -12,6 +12,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "platform/InputMapping.h"
+#include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/WaveMix.h"
 #include "shell/Language.h"
@@ -44,6 +46,14 @@ void GameFixture::EnterNewFolder() {
     ASSERT_NE(made, nullptr);
     folder = made;
     ASSERT_EQ(chdir(folder.c_str()), 0);
+}
+
+void GameFixture::EndJournalAndInputMapping() {
+    StopRecording();
+    StopReplay();
+    SetGameScreenQuery(nullptr);
+    SetGameInputQuery(nullptr);
+    ResetInputMapping();
 }
 
 void GameFixture::StartAnotherRun() {

@@ -49,6 +49,10 @@ protected:
     // new temporary folder becomes the current directory (the old one is removed).
     void StartAnotherRun();
 
+    // Ends a journal being written or replayed, takes the program's queries from the platform
+    // and forgets held keys and controllers, for tests that drive the key and controller mapping.
+    static void EndJournalAndInputMapping();
+
     std::string folder;                           // the test's temporary current directory
 
     // The platform of the whole test program, started by the first test's set-up: headless,
