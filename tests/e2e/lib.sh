@@ -5,6 +5,16 @@
 
 fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
 
+# The two arguments of every run, PATH/TO/brickfall and WORK_FOLDER: `program`, `game_dir` (its
+# folder) and `work`, made anew and empty.
+take_arguments() {
+  program=$(readlink -f "$1")
+  work=$2
+  game_dir=$(dirname "$program")
+  rm -rf "$work" && mkdir -p "$work"
+  work=$(readlink -f "$work")
+}
+
 # A copy of the game folder in $work/game, so a run writes its "Records" there and nothing of the
 # build's; `program` and `data_dir` then name the copy.
 copy_game() {

@@ -5,13 +5,9 @@
 # with status 0 and leave a 400-byte "Records".
 # Usage: run-e2e.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
-program=$(readlink -f "$1")
-work=$2
-game_dir=$(dirname "$program")
-rm -rf "$work" && mkdir -p "$work"
-
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
+take_arguments "$@"
 copy_game
 start_display
 

@@ -9,13 +9,9 @@
 # button): the zones do not move. Each run must end with exit status 0.
 # Usage: run-english.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
-program=$(readlink -f "$1")
-work=$2
-game_dir=$(dirname "$program")
-rm -rf "$work" && mkdir -p "$work"
-
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
+take_arguments "$@"
 copy_game
 [ -f "$data_dir/en/kiros.bmp" ] && [ -f "$data_dir/lang/en.txt" ] || fail "no English data in $game_dir"
 start_display

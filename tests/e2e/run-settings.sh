@@ -6,14 +6,9 @@
 # in 256 colours without saving it.
 # Usage: run-settings.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
-program=$(readlink -f "$1")
-work=$2
-game_dir=$(dirname "$program")
-rm -rf "$work" && mkdir -p "$work"
-work=$(readlink -f "$work")
-
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
+take_arguments "$@"
 copy_game
 export HOME=$work/home SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME"

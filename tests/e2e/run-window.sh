@@ -12,13 +12,9 @@
 #   status 0 from its scaled "Выход".
 # Usage: run-window.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
-program=$(readlink -f "$1")
-work=$2
-game_dir=$(dirname "$program")
-rm -rf "$work" && mkdir -p "$work"
-
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
+take_arguments "$@"
 copy_game
 
 start_game() {   # start_game LOG ARGS...
