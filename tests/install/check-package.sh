@@ -57,12 +57,12 @@ diff -u <(printf '%s\n' "${expected_other[@]}" | sort) "$work/other-files" > "$w
   fail "files outside the data folder differ from the expected list: $(cat "$work/other.diff")"
 
 data=$root/usr/share/brickfall
-required=(kiros.bmp super.bmp best.bmp Avi1.avi levels thanks.mid mid1.mid 20.wav 21.wav)
+required=(kiros.bmp super.bmp best.bmp Avi1.avi levels brickfall.levels thanks.mid mid1.mid 20.wav 21.wav)
 for n in $(seq 13); do required+=("level$n" "pictur$n.bmp"); done
 for n in $(seq 18); do required+=("$n.wav"); done
 required+=(lang/ru.txt lang/en.txt en/kiros.bmp en/super.bmp en/best.bmp en/Avi1.avi)
 for f in "${required[@]}"; do [ -f "$data/$f" ] || fail "the data file $f is missing"; done
-data_name='^(kiros|super|best)\.bmp$|^pictur[0-9]+\.bmp$|^[0-9]+\.wav$|^(thanks|mid[0-9]+)\.mid$|^Avi1\.avi$|^levels?$|^level[0-9]+$'
+data_name='^(kiros|super|best)\.bmp$|^pictur[0-9]+\.bmp$|^[0-9]+\.wav$|^(thanks|mid[0-9]+)\.mid$|^Avi1\.avi$|^levels?$|^level[0-9]+$|^brickfall\.levels$'
 # the texts of each language, and the pictures with words of each language but Russian
 language='[a-z]{2,3}(_[a-z0-9]+)?'
 data_name+="|^lang\$|^lang/$language\.txt\$|^$language\$|^$language/((kiros|super|best)\.bmp|Avi1\.avi)\$"

@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMusicPieces = 22;
-
 std::string ReadText(const fs::path& p) {
     std::vector<uint8_t> b = ReadFile(p.string());
     return std::string(b.begin(), b.end());
@@ -38,28 +36,46 @@ Picture Crop(const Picture& p, const Rect& r) {
 
 // ---- levels ----------------------------------------------------------------------------
 
-std::vector<Level> CompileLevels(const fs::path& dir) {
+// The title of a level: its first comment line, without the "Level N:" before it.
+std::string TitleOf(const std::string& text) {
+    if (text.rfind("# ", 0) != 0) return "";
+    std::string title = text.substr(2, text.find('\n') - 2);
+    const size_t colon = title.find(": ");
+    return colon == std::string::npos ? title : title.substr(colon + 2);
+}
+
+// The game's own thirteen levels, checked as the game's set; their titles come along for the
+// set file that ships them.
+LevelSet CompileLevels(const fs::path& dir) {
     Legend legend = ParseLegend(ReadText(dir / "legend.txt"), "legend.txt");
-    std::vector<Level> levels;
+    LevelSet set;
+    set.name = "Brickfall";
+    set.author = "The Brickfall developers";
     std::vector<std::string> faults;
     for (int n = 1; fs::exists(dir / ("level" + std::to_string(n) + ".txt")); ++n) {
         std::string name = "level" + std::to_string(n) + ".txt";
-        levels.push_back(ParseLevel(ReadText(dir / name), name, legend));
-        for (auto& f : CheckLevel(levels.back(), kLevelPictures, kMusicPieces)) faults.push_back(f);
+        const std::string text = ReadText(dir / name);
+        set.levels.push_back(ParseLevel(text, name, legend));
+        set.titles.push_back(TitleOf(text));
+        for (auto& f : CheckLevel(set.levels.back(), kLevelPictures, kMusicPieces)) faults.push_back(f);
     }
-    for (auto& f : CheckLevelSet(levels)) faults.push_back(f);
+    for (auto& f : CheckLevelSet(set.levels)) faults.push_back(f);
     if (!faults.empty()) {
         std::string all = "the levels have faults:";
         for (auto& f : faults) all += "\n  " + f;
         throw std::runtime_error(all);
     }
-    return levels;
+    return set;
 }
 
-void WriteLevels(const std::vector<Level>& levels, const fs::path& out) {
-    WriteFile((out / "levels").string(), EncodeLevelList(levels));
-    for (size_t i = 0; i < levels.size(); ++i)
-        WriteFile((out / ("level" + std::to_string(i + 1))).string(), EncodeLevelFile(levels[i]));
+// The list and level files the game reads, and the same levels as a set file for players to
+// start their own from.
+void WriteLevels(const LevelSet& set, const fs::path& out) {
+    WriteFile((out / "levels").string(), EncodeLevelList(set.levels));
+    for (size_t i = 0; i < set.levels.size(); ++i)
+        WriteFile((out / ("level" + std::to_string(i + 1))).string(), EncodeLevelFile(set.levels[i]));
+    const std::string text = LevelSetText(set);
+    WriteFile((out / (std::string("brickfall") + kSetFileSuffix)).string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 // ---- sounds and music ------------------------------------------------------------------
@@ -232,7 +248,8 @@ void GenerateAll(const Options& options) {
     fs::create_directories(out);
 
     // Levels and texts first: a fault in either stops the build before anything is written.
-    std::vector<Level> levels = CompileLevels(data / "levels");
+    const LevelSet builtin = CompileLevels(data / "levels");
+    const std::vector<Level>& levels = builtin.levels;
     const std::vector<Words> languages = ReadLanguages(data / "lang");
     const Words& russian = languages.front();
     const std::vector<Words> others(languages.begin() + 1, languages.end());
@@ -300,7 +317,7 @@ void GenerateAll(const Options& options) {
     for (size_t i = 0; i < pictures.size(); ++i)
         WriteFile((out / ("pictur" + std::to_string(i + 1) + ".bmp")).string(),
                   EncodeBmp8(pictures[i].w, pictures[i].h, pictures[i].idx, game));
-    WriteLevels(levels, out);
+    WriteLevels(builtin, out);
     WriteIcons(out / "icons");
 
     // The other languages' pictures share the Russian palettes: the game loads the level

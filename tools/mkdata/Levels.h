@@ -1,63 +1,8 @@
-// Level sources (text grids) compiled to the game's "levels" list and "level<N>" brick files,
-// with every check that keeps a broken level out of the build.
+// The generator compiles levels with the game's own level library.
 #pragma once
-#include <array>
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
+#include "levels/LevelSource.h"
+#include "levels/LevelSet.h"
 
 namespace mk {
-
-// One brick record of a level file: seventeen signed 32-bit fields, in file order.
-struct BrickRec {
-    int32_t W = 0, H = 0, Sheet = 1, X = 0, Y = 0, FrameCol = 0, FrameRow = 0, FrameCols = 1, FrameRows = 1,
-            SrcX = 0, SrcY = 0, Kind = 0, Bonus = 0, Tick = 0, Speed = 0, ShowSrcY = 0, AnimDelay = 0;
-};
-
-struct LevelEntry {
-    int32_t BrickCount = 0, BricksLeft = 0, Picture = 0, Music = 0;
-};
-
-struct Level {
-    std::string name;   // source file, for messages
-    LevelEntry entry;
-    std::vector<BrickRec> bricks;
-};
-
-// A picture of a brick on the sprite sheet: the first frame and the frame grid.
-struct BrickArt {
-    int x, y, w, h, cols = 1, rows = 1;
-};
-// What a grid character stands for.
-struct LegendEntry {
-    int kind;
-    std::string art;
-    int animDelay = 0;
-};
-using Legend = std::map<char, LegendEntry>;
-
-// Geometry of the grid and the areas bricks must keep out of.
-constexpr int kGridX = 14, kGridY = 64, kPitchX = 34, kPitchY = 18, kGridCols = 17, kGridRows = 17;
-constexpr int kFieldRight = 600;   // lives and time bars live right of this
-constexpr int kFieldBottom = 380;  // room for the paddle and the barrier below
-constexpr int kScoreLeft = 430, kScoreBottom = 62;   // score digits at the top right
-constexpr int kMaxBricks = 200;
-constexpr int kSheetW = 640, kSheetH = 760;
-
-// The brick pictures drawn on the sprite sheet, by name (the sheet painter draws the same table).
-const std::map<std::string, BrickArt>& BrickArts();
-
-Legend ParseLegend(const std::string& text, const std::string& name);
-Level ParseLevel(const std::string& text, const std::string& name, const Legend& legend);
-
-// Every fault of one level, empty when it is sound. `pictures` and `pieces` are how many level
-// pictures and level music files exist (numbered from 1).
-std::vector<std::string> CheckLevel(const Level& level, int pictures, int pieces);
-// Faults of the whole set: too few levels, a kind never used, a picture or piece used twice.
-std::vector<std::string> CheckLevelSet(const std::vector<Level>& levels);
-
-std::vector<uint8_t> EncodeLevelList(const std::vector<Level>& levels);
-std::vector<uint8_t> EncodeLevelFile(const Level& level);
-
+using namespace lv;
 }  // namespace mk

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "Art.h"
+#include "Levels.h"
 #include "Words.h"
 
 namespace mk {
-
-constexpr int kLevelPictures = 13;
 
 // The sheets with words in them draw them in the language of `words`.
 Picture PaintSpriteSheet(const Words& words);

@@ -1,0 +1,148 @@
+#include "levels/LevelSet.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace lv {
+
+extern const char* const kBuiltinLegendText;   // made by the build from data/levels/legend.txt
+
+namespace {
+
+constexpr const char* kBlanks = " \t\r";
+
+[[noreturn]] void Fail(const std::string& file, SourcePlace at, const std::string& what) {
+    throw std::runtime_error(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what);
+}
+
+struct Words {
+    std::string key, rest;   // the first word of a line and the trimmed text after it
+    int column = 1;          // of the first word
+};
+
+Words SplitLine(const std::string& line) {
+    Words w;
+    const size_t a = line.find_first_not_of(kBlanks);
+    if (a == std::string::npos) return w;
+    w.column = int(a) + 1;
+    const size_t b = line.find_first_of(kBlanks, a);
+    w.key = line.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    if (b == std::string::npos) return w;
+    const size_t c = line.find_first_not_of(kBlanks, b), d = line.find_last_not_of(kBlanks);
+    if (c != std::string::npos) w.rest = line.substr(c, d - c + 1);
+    return w;
+}
+
+// A level's text, and the line of the file it starts on.
+struct LevelText {
+    int firstLine = 0;
+    std::string text;
+};
+
+}  // namespace
+
+const Legend& BuiltinLegend() {
+    static const Legend legend = ParseLegend(kBuiltinLegendText, "legend.txt");
+    return legend;
+}
+
+LevelSet ParseLevelSet(const std::string& text, const std::string& file, const Legend& legend) {
+    if (text.size() > kMaxSetFileBytes)
+        Fail(file, {1, 1}, "the file is larger than " + std::to_string(kMaxSetFileBytes / 1024) + " KB");
+    if (text.find('\0') != std::string::npos) Fail(file, {1, 1}, "not a text file");
+    LevelSet set;
+    std::vector<LevelText> texts;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        const Words w = SplitLine(line);
+        const SourcePlace at{n, w.column};
+        if (w.key == "level") {
+            if (int(texts.size()) == kMaxSetLevels)
+                Fail(file, at, "more than " + std::to_string(kMaxSetLevels) + " levels");
+            texts.push_back({n + 1, ""});
+            set.titles.push_back(w.rest);
+            continue;
+        }
+        if (!texts.empty()) {
+            texts.back().text += line + "\n";
+            continue;
+        }
+        if (w.key.empty() || w.key[0] == '#') continue;
+        if (w.key == "name") set.name = w.rest;
+        else if (w.key == "author") set.author = w.rest;
+        else Fail(file, at, "expected name, author or a level line, found '" + w.key + "'");
+    }
+    if (set.name.empty()) Fail(file, {1, 1}, "the set has no name line");
+    if (texts.empty()) Fail(file, {n + 1, 1}, "the set has no level (a level starts with a line 'level')");
+    for (const LevelText& t : texts) set.levels.push_back(ParseLevel(t.text, file, legend, t.firstLine));
+    return set;
+}
+
+std::vector<std::string> CheckPlayerSet(const LevelSet& set) {
+    std::vector<std::string> faults;
+    for (const Level& level : set.levels)
+        for (const std::string& f : CheckLevel(level, kLevelPictures, kMusicPieces)) faults.push_back(f);
+    return faults;
+}
+
+LevelSet CompileLevelSet(const std::string& text, const std::string& file) {
+    LevelSet set = ParseLevelSet(text, file);
+    const std::vector<std::string> faults = CheckPlayerSet(set);
+    if (!faults.empty()) throw std::runtime_error(faults.front());
+    return set;
+}
+
+namespace {
+
+// The legend character whose brick is `b`, '\0' when none is.
+char CharacterOf(const BrickRec& b, const Legend& legend) {
+    for (const auto& [ch, entry] : legend) {
+        const BrickArt& art = BrickArts().at(entry.art);
+        if (entry.kind == b.Kind && art.x == b.SrcX && art.y == b.SrcY && art.w == b.W && art.h == b.H &&
+            entry.animDelay == b.AnimDelay)
+            return ch;
+    }
+    return '\0';
+}
+
+std::string GridText(const Level& level, const Legend& legend) {
+    std::vector<std::string> bricks(size_t(kGridRows), std::string(size_t(kGridCols), '.'));
+    std::vector<std::string> bonuses = bricks;
+    int rows = 0;
+    for (const BrickRec& b : level.bricks) {
+        const int c = (b.X - kGridX) / kPitchX, r = (b.Y - kGridY) / kPitchY;
+        const char ch = CharacterOf(b, legend);
+        if (ch == '\0' || c < 0 || c >= kGridCols || r < 0 || r >= kGridRows || b.X != kGridX + kPitchX * c ||
+            b.Y != kGridY + kPitchY * r)
+            throw std::runtime_error(level.name + ": a brick at (" + std::to_string(b.X) + ", " + std::to_string(b.Y) +
+                                     ") has no place in the grid");
+        bricks[size_t(r)][size_t(c)] = ch;
+        bonuses[size_t(r)][size_t(c)] = BonusChar(b.Bonus);
+        rows = std::max(rows, r + 1);
+    }
+    std::string text;
+    for (int r = 0; r < rows; ++r) text += bricks[size_t(r)] + "  " + bonuses[size_t(r)] + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string LevelSetText(const LevelSet& set, const Legend& legend) {
+    std::string text = "# A Brickfall level set\nname " + set.name + "\n";
+    if (!set.author.empty()) text += "author " + set.author + "\n";
+    for (size_t i = 0; i < set.levels.size(); ++i) {
+        const Level& level = set.levels[i];
+        const std::string title = i < set.titles.size() ? set.titles[i] : "";
+        text += "\nlevel" + (title.empty() ? "" : " " + title) + "\n";
+        text += "picture " + std::to_string(level.entry.Picture) + "\n";
+        text += "music " + std::to_string(level.entry.Music) + "\n";
+        text += "grid\n" + GridText(level, legend);
+    }
+    return text;
+}
+
+}  // namespace lv
