@@ -96,10 +96,7 @@ LevelSet CompileLevelSet(const std::string& text, const std::string& file) {
     return set;
 }
 
-namespace {
-
-// The legend character whose brick is `b`, '\0' when none is.
-char CharacterOf(const BrickRec& b, const Legend& legend) {
+char LegendCharacterOf(const BrickRec& b, const Legend& legend) {
     for (const auto& [ch, entry] : legend) {
         const BrickArt& art = BrickArts().at(entry.art);
         if (entry.kind == b.Kind && art.x == b.SrcX && art.y == b.SrcY && art.w == b.W && art.h == b.H &&
@@ -109,15 +106,23 @@ char CharacterOf(const BrickRec& b, const Legend& legend) {
     return '\0';
 }
 
+bool GridCellOf(const BrickRec& b, int& column, int& row) {
+    if (b.X < kGridX || b.Y < kGridY) return false;
+    column = (b.X - kGridX) / kPitchX;
+    row = (b.Y - kGridY) / kPitchY;
+    return column < kGridCols && row < kGridRows && b.X == kGridX + kPitchX * column && b.Y == kGridY + kPitchY * row;
+}
+
+namespace {
+
 std::string GridText(const Level& level, const Legend& legend) {
     std::vector<std::string> bricks(size_t(kGridRows), std::string(size_t(kGridCols), '.'));
     std::vector<std::string> bonuses = bricks;
     int rows = 0;
     for (const BrickRec& b : level.bricks) {
-        const int c = (b.X - kGridX) / kPitchX, r = (b.Y - kGridY) / kPitchY;
-        const char ch = CharacterOf(b, legend);
-        if (ch == '\0' || c < 0 || c >= kGridCols || r < 0 || r >= kGridRows || b.X != kGridX + kPitchX * c ||
-            b.Y != kGridY + kPitchY * r)
+        int c = 0, r = 0;
+        const char ch = LegendCharacterOf(b, legend);
+        if (ch == '\0' || !GridCellOf(b, c, r))
             throw std::runtime_error(level.name + ": a brick at (" + std::to_string(b.X) + ", " + std::to_string(b.Y) +
                                      ") has no place in the grid");
         bricks[size_t(r)][size_t(c)] = ch;

@@ -47,6 +47,11 @@ std::vector<std::string> CheckPlayerSet(const LevelSet& set);
 // Parses and checks: the set ready to play, or std::runtime_error with its first fault.
 LevelSet CompileLevelSet(const std::string& text, const std::string& file);
 
+// The legend character whose brick `b` is, '\0' when none is.
+char LegendCharacterOf(const BrickRec& b, const Legend& legend = BuiltinLegend());
+// The grid cell (column, row) of a brick; false when the brick sits on no cell.
+bool GridCellOf(const BrickRec& b, int& column, int& row);
+
 // The text of a set of parsed levels; a level's grid is written from its bricks with the
 // legend's characters, so a set read back gives the same bricks.
 std::string LevelSetText(const LevelSet& set, const Legend& legend = BuiltinLegend());

@@ -13,6 +13,7 @@
 namespace {
 std::vector<std::string> dataFolders;
 std::string languageFolder;
+std::string levelSetFolder;
 
 struct SplitName {
     std::string folder;   // "" for the current directory
@@ -78,7 +79,27 @@ std::string FindInDataFolders(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// "levels", "level" + digits or "records", in any case.
+bool IsLevelSetName(const std::string& name) {
+    if (strcasecmp(name.c_str(), "levels") == 0 || strcasecmp(name.c_str(), "records") == 0) return true;
+    if (name.size() <= 5 || strncasecmp(name.c_str(), "level", 5) != 0) return false;
+    return name.find_first_not_of("0123456789", 5) == std::string::npos;
+}
+
+// `name` in the level-set folder when it is one of the set's files, else `name` itself.
+std::string InLevelSet(const std::string& name) {
+    if (levelSetFolder.empty() || !IsLevelSetName(name)) return name;
+    return AsPrefix(levelSetFolder) + name;
+}
+}  // namespace
+
 std::string ResolveFileName(const std::string& name) {
+    if (const std::string own = InLevelSet(name); own != name) {
+        const SplitName parts = Split(own);
+        const std::string found = MatchInFolder(parts.folder, parts.base);
+        return found.empty() ? own : found;
+    }
     if (!languageFolder.empty() && !name.empty() && name[0] != '/')
         if (std::string own = FindInDataFolders(AsPrefix(languageFolder) + name); !own.empty()) return own;
     if (std::string found = FindInDataFolders(name); !found.empty()) return found;
@@ -90,6 +111,8 @@ bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(
 void SetDataFolders(const std::vector<std::string>& folders) { dataFolders = folders; }
 
 void SetLanguageFolder(const std::string& folder) { languageFolder = folder; }
+
+void SetLevelSetFolder(const std::string& folder) { levelSetFolder = folder; }
 
 // ---- typed files ----
 
@@ -119,7 +142,7 @@ static void RemoveLeftoverTemporaries(const std::string& folder, const std::stri
 
 void TTypedFile::Assign(const std::string& name) {
     if (file_) Close();
-    name_ = name;
+    name_ = InLevelSet(name);
     assigned_ = true;
 }
 

@@ -23,6 +23,11 @@ void SetDataFolders(const std::vector<std::string>& folders);
 // before all others ("en"); empty (the default) for the Russian data beside the game.
 void SetLanguageFolder(const std::string& folder);
 
+// The folder whose "levels", "level<N>" and "records" stand for the game's own (a player's level
+// set, compiled, with its own high-score table); empty (the default) for the game's own. Those
+// names are looked up there only, found or not, and typed files of them are written there.
+void SetLevelSetFolder(const std::string& folder);
+
 // A typed file ("file of Record"): Assign a name, Reset to read from the start or Rewrite to
 // create anew, then Read/Write whole records. Failures raise EInOutError.
 //

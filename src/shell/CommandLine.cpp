@@ -56,6 +56,8 @@ std::string UsageText() {
            "  --vsync=MODE        wait for the monitor's refresh: auto (the default), on or off\n"
            "  --lang=LANG         the game's language: ru (the default) or en\n"
            "  --colors=N          preselect 256 (the default) or 65536 colours on the intro screen\n"
+           "  --levels=SET        play a level set: its name, or the path of a .levels file;\n"
+           "                      Brickfall for the game's own thirteen levels\n"
            "  --no-music          play without music\n"
            "  --no-sound          play without sound effects\n"
            "  -h, --help          show this help and exit\n"
@@ -107,6 +109,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             continue;
         }
 
+        if (name == "--levels") {
+            if (!hasValue && i + 1 >= args.size()) return Fail("option --levels needs a value: a level set", err);
+            const std::string value = hasValue ? arg.substr(equals + 1) : args[++i];
+            if (value.empty()) return Fail("option --levels needs a value: a level set", err);
+            line.LevelSet = value;
+            continue;
+        }
+
         const bool flag = name == "--window" || name == "--fullscreen" || name == "--no-music" || name == "--no-sound";
         if (flag && hasValue) return Fail("option " + name + " takes no value", err);
         if (name == "--window") {
@@ -132,6 +142,7 @@ void ApplyCommandLine(const CommandLine& line, GameSettings& settings) {
     if (line.Vsync) settings.Window.Vsync = *line.Vsync;
     if (line.Language) settings.Language = *line.Language;
     if (line.Colors) settings.Colors = *line.Colors;
+    if (line.LevelSet) settings.LevelSet = *line.LevelSet;
     if (line.NoMusic) settings.NoMusic = true;
     if (line.NoSound) settings.NoSound = true;
 }

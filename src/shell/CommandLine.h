@@ -18,6 +18,7 @@ struct CommandLine {
     std::optional<VsyncMode> Vsync;
     std::optional<std::string> Language;
     std::optional<int> Colors;
+    std::optional<std::string> LevelSet;
     bool NoMusic = false;
     bool NoSound = false;
 };

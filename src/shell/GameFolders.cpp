@@ -74,6 +74,8 @@ std::string EnterGameFolder(const GameFolders& folders, std::string* failure) {
     return folders.current;
 }
 
+std::string UserGameFolder() { return (UserDataHome() / GameFolderName).string(); }
+
 std::string EnterGameFolder(std::string* failure) {
     return EnterGameFolder(ChooseGameFolders(ExecutableFolder()), failure);
 }

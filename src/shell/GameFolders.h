@@ -25,5 +25,9 @@ GameFolders ChooseGameFolders(const std::string& programFolder);
 // entered or written (then `failure`, when given, says why).
 std::string EnterGameFolder(const GameFolders& folders, std::string* failure = nullptr);
 
+// $XDG_DATA_HOME/brickfall (by default ~/.local/share/brickfall), made or not: the player's own
+// files of the game (an installed game's scores, level sets) lie here.
+std::string UserGameFolder();
+
 // Both for the running executable.
 std::string EnterGameFolder(std::string* failure = nullptr);

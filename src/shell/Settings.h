@@ -12,6 +12,7 @@ struct GameSettings {
     int SoundVolume = -1;
     int Colors = 256;             // 256 or 65536
     std::string Language = "ru";  // "ru" or "en"
+    std::string LevelSet;         // a level set's id, name or file; "" for the game's own levels
     PlatformOptions Window;       // display, window size, scale, vsync, controls
     // From the command line only, for one run; never saved.
     bool NoMusic = false;
@@ -41,6 +42,7 @@ constexpr int SettingsMaxVolume = 186000;   // the sliders' largest value
 void RememberVolumes(int musicVolume, int soundVolume);
 void RememberColors(int colors);
 void RememberLanguage(const std::string& language);
+void RememberLevelSet(const std::string& levelSet);
 // The window as the run leaves it: the display is saved when the player switched it during the
 // run (not when it came from the command line); width x height is the window's size in window
 // mode, its last one when the run ends on the full screen, 0 x 0 when the run had no window.

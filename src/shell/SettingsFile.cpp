@@ -194,6 +194,13 @@ const KeyRule Rules[] = {
          return true;
      },
      [](const GameSettings& s) { return s.Language; }},
+    {"", "level_set", "the name of a level set or the path of a set file",
+     [](std::string_view v, GameSettings& s) {
+         if (v.empty() || HasJunk(v)) return false;
+         s.LevelSet = std::string(v);
+         return true;
+     },
+     [](const GameSettings& s) { return s.LevelSet; }},
     {"controls", "keyboard_paddle_speed", "a number from 25 to 400",
      [](std::string_view v, GameSettings& s) {
          return ParseNumber(v, MinPaddleSpeed, MaxPaddleSpeed, s.Window.KeyboardPaddleSpeed);

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "display/Unit1.h"
+#include "platform/Dialogs.h"
 #include "platform/MediaPlayer.h"
+#include "shell/LevelSets.h"
 #include "shell/Settings.h"
 #include "shell/Unit2.h"
 #include "world/GameState.h"
@@ -58,6 +61,13 @@ void ApplyToGame(TForm1& game) {
     knownSound = SoundVolume;
 }
 
+// A set of fewer levels than the game's own wraps after its last one, as the game's own wrap
+// after the thirteenth. A set that cannot be played is named once the game form is up.
+void ApplyLevelSet(int levels, const std::string& fault) {
+    if (levels > 0) LevelCount = levels + 1;
+    if (!fault.empty()) MessageDlg(fault, TMsgDlgType::mtError);
+}
+
 // A music volume the player did not choose (the music failed, or is off) is not remembered.
 void NoticeVolumes() {
     if (knownMusic < 0) return;
@@ -86,7 +96,15 @@ void HookSettings(TForm2& intro, TForm1& game) {
     }
 
     std::function<void()> gameShow = game.OnShow;
-    game.OnShow = [&game, gameShow] { RunBoth(gameShow, [&game] { ApplyToGame(game); }); };
+    // The chosen set is compiled before the game form reads its first level and its table.
+    game.OnShow = [&game, gameShow] {
+        std::string fault;
+        const int levels = PrepareChosenLevelSet(fault);
+        RunBoth(gameShow, [&game, levels, fault] {
+            ApplyToGame(game);
+            ApplyLevelSet(levels, fault);
+        });
+    };
     std::function<void()> click = game.OnClick;
     game.OnClick = [click] { RunBoth(click, NoticeVolumes); };
 }

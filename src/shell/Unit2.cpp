@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "shell/Language.h"
+#include "shell/LevelSets.h"
 #include "shell/Settings.h"
 #include "world/GameState.h"
 
@@ -28,6 +29,7 @@ constexpr const char* ColoursMenuText = "&Цвета";
 constexpr const char* HighColourText = "65536 цветов";
 constexpr const char* ButtonText = "Вперёд";
 constexpr const char* LanguageMenuText = "Язык / Language";
+constexpr const char* LevelsMenuText = "Уровни / Levels";
 }  // namespace
 
 TForm2::TForm2() {
@@ -52,6 +54,14 @@ TForm2::TForm2() {
         TMenuItem* item = NLanguage->Add(language.name);
         item->OnClick = [this, code = language.code] { LanguageClick(code); };
     }
+    // The game's own levels, then each set by its own name.
+    NLevels = MainMenu1.Add("");
+    for (const LevelSetEntry& set : AvailableLevelSets()) {
+        TMenuItem* item = NLevels->Add(set.name);
+        item->OnClick = [this, id = set.id] { LevelSetClick(id); };
+        levelSetIds_.push_back(set.id);
+    }
+    CheckChosenLevelSet();
     ShowTexts();
 
     Timer1.SetInterval(Timer1Interval);
@@ -112,6 +122,17 @@ void TForm2::LanguageClick(const std::string& code) {
     ShowFilmInLanguage();
 }
 
+void TForm2::LevelSetClick(const std::string& id) {
+    RememberLevelSet(ChooseLevelSet(id));
+    CheckChosenLevelSet();
+}
+
+void TForm2::CheckChosenLevelSet() {
+    const auto& items = NLevels->Items();
+    for (size_t i = 0; i < items.size() && i < levelSetIds_.size(); ++i)
+        items[i]->Checked = levelSetIds_[i] == ChosenLevelSet();
+}
+
 // The film goes on from where it was, now with the language's words (its own file, looked up in
 // the language's folder). A film that never opened stays closed.
 void TForm2::ShowFilmInLanguage() {
@@ -126,6 +147,7 @@ void TForm2::ShowTexts() {
     N3->Caption = PlayerText("intro.menu.colours", ColoursMenuText);
     N655361->Caption = PlayerText("intro.menu.colours.high", HighColourText);
     NLanguage->Caption = PlayerText("intro.menu.language", LanguageMenuText);
+    NLevels->Caption = PlayerText("intro.menu.levels", LevelsMenuText);
     Button1.Caption = PlayerText("intro.button", ButtonText);
 }
 

@@ -3,6 +3,7 @@
 // It is the application's main form: closing it ends the program.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/Forms.h"
 #include "platform/MediaPlayer.h"
@@ -24,6 +25,7 @@ public:
     TMenuItem* N3 = nullptr;       // "&Цвета"
     TMenuItem* N655361 = nullptr;  // "65536 цветов"
     TMenuItem* NLanguage = nullptr;  // "Язык / Language", one item per installed language
+    TMenuItem* NLevels = nullptr;    // "Уровни / Levels": the game's own levels and every set
 
     void FormShow();
     void Timer1Timer();
@@ -32,6 +34,8 @@ public:
     // Switches every text of the intro and its film to the language at once and remembers the
     // choice; the pictures loaded from then on are the language's.
     void LanguageClick(const std::string& code);
+    // Chooses the level set of the games to come and remembers the choice.
+    void LevelSetClick(const std::string& id);
 
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
@@ -42,6 +46,8 @@ private:
     TRect PanelWindowRect() const;
     void ShowTexts();   // the captions in the language in force
     void ShowFilmInLanguage();
+    void CheckChosenLevelSet();
+    std::vector<std::string> levelSetIds_;   // of NLevels' items, in order
 };
 
 extern TForm2* Form2;

@@ -13,6 +13,7 @@
 #include "shell/GameFolders.h"
 #include "shell/GameScreen.h"
 #include "shell/Language.h"
+#include "shell/LevelSets.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     UseLanguage(RunSettings().Language);
+    ChooseLevelSet(RunSettings().LevelSet);
 
     Application = new TApplication();
     Form2 = new TForm2();

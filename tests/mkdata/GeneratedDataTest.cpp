@@ -578,7 +578,9 @@ TEST(Generator, IsDeterministic) {
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(b / name)) << name << " differs between two runs";
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(kGame / name)) << name << " differs from the build's";
     }
-    EXPECT_EQ(files, 84);   // 74 game files, four icons, two language files, four English pictures
+    // 74 game files, the game's levels as a set file, four icons, two language files, four English
+    // pictures
+    EXPECT_EQ(files, 85);
     fs::remove_all(a);
     fs::remove_all(b);
 }

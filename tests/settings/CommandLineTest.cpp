@@ -44,6 +44,8 @@ TEST(CommandLineOptions, EachOptionSetsItsValueForTheRun) {
         {{"--lang=ru"}, [](const GameSettings& s) { return s.Language == "ru"; }},
         {{"--colors=65536"}, [](const GameSettings& s) { return s.Colors == 65536; }},
         {{"--colors=256"}, [](const GameSettings& s) { return s.Colors == 256; }},
+        {{"--levels=castles"}, [](const GameSettings& s) { return s.LevelSet == "castles"; }},
+        {{"--levels", "my sets/a.levels"}, [](const GameSettings& s) { return s.LevelSet == "my sets/a.levels"; }},
         {{"--no-music"}, [](const GameSettings& s) { return s.NoMusic && !s.NoSound; }},
         {{"--no-sound"}, [](const GameSettings& s) { return s.NoSound && !s.NoMusic; }},
         {{"--window", "--scale=pixel", "--vsync=off", "--lang=en", "--colors=65536", "--no-music", "--no-sound"},
@@ -101,6 +103,8 @@ const std::vector<ExitCase> ExitCases = {
     {{"--lang=de"}, 2, "", "brickfall: bad value 'de' for --lang: ru or en"},
     {{"--colors=16"}, 2, "", "brickfall: bad value '16' for --colors: 256 or 65536"},
     {{"--colors=Smooth"}, 2, "", "brickfall: bad value 'Smooth' for --colors: 256 or 65536"},
+    {{"--levels"}, 2, "", "brickfall: option --levels needs a value: a level set"},
+    {{"--levels="}, 2, "", "brickfall: option --levels needs a value: a level set"},
     {{"--window=yes"}, 2, "", "brickfall: option --window takes no value"},
     {{"--no-music=1"}, 2, "", "brickfall: option --no-music takes no value"},
     // The first bad option is the one named, even before --help.
@@ -126,7 +130,7 @@ TEST(CommandLineOptions, HelpVersionAndBadOptionsEndTheRun) {
 }
 
 TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
-    const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors",
+    const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels",
                                               "--no-music", "--no-sound", "--help", "--version"};
     const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");
     const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/README.md");
@@ -139,7 +143,7 @@ TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
         EXPECT_NE(readme.find("`" + option), std::string::npos) << option;
     }
     for (const char* key : {"music_volume", "sound_volume", "colors", "display", "window_width",
-                                   "window_height", "scale", "vsync", "language", "keyboard_paddle_speed",
+                                   "window_height", "scale", "vsync", "language", "level_set", "keyboard_paddle_speed",
                                    "controller_dead_zone"}) {
         EXPECT_NE(manual.find(key), std::string::npos) << key;
         EXPECT_NE(readme.find(key), std::string::npos) << key;

@@ -30,6 +30,7 @@ const std::map<std::string, std::function<std::string(const GameSettings&)>> Fie
     {"scale", [](const GameSettings& s) { return std::string(ScaleName(s.Window.Scale)); }},
     {"vsync", [](const GameSettings& s) { return std::string(VsyncName(s.Window.Vsync)); }},
     {"language", [](const GameSettings& s) { return s.Language; }},
+    {"level_set", [](const GameSettings& s) { return s.LevelSet; }},
     {"keyboard_paddle_speed", [](const GameSettings& s) { return std::to_string(s.Window.KeyboardPaddleSpeed); }},
     {"controller_dead_zone", [](const GameSettings& s) { return std::to_string(s.Window.ControllerDeadZone); }},
 };
@@ -93,6 +94,9 @@ const std::vector<KeyCase> KeyCases = {
     {"language", "EN", "en"},
     {"language", "de", ""},
     {"language", "english", ""},
+    {"level_set", "Castles of mine", "Castles of mine"},
+    {"level_set", "/home/ann/sets/a.levels", "/home/ann/sets/a.levels"},
+    {"level_set", "", ""},
     {"keyboard_paddle_speed", "25", "25"},
     {"keyboard_paddle_speed", "400", "400"},
     {"keyboard_paddle_speed", "100", "100"},

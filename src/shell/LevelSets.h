@@ -1,0 +1,36 @@
+// The player's level sets: set files (see levels/LevelSet.h) in $XDG_DATA_HOME/brickfall/levels/
+// and in an installed game's share/brickfall/sets/. The chosen set is compiled when the game form
+// starts into the files the game reads ("levels", "level1" ...), in a folder of its own beside
+// the sets that also keeps the set's own high-score table; the file lookup finds them there
+// before the game's own. A set that does not compile is named with its first fault and the game
+// plays its own thirteen levels.
+#pragma once
+#include <string>
+#include <vector>
+
+// The game's own thirteen levels, as the menu and the settings file name them.
+constexpr const char* BuiltinLevelSetName = "Brickfall";
+
+struct LevelSetEntry {
+    std::string id;     // what --levels and level_set take: the file's name without ".levels"
+    std::string name;   // the set's own name, for the menu
+    std::string path;   // "" for the game's own levels
+};
+
+// Where the player's sets lie: $XDG_DATA_HOME/brickfall/levels.
+std::string UserLevelSetFolder();
+
+// The game's own levels first, then the player's sets, then the installed ones, each folder in
+// the order of the file names. A set whose name cannot be read is listed by its file's name.
+std::vector<LevelSetEntry> AvailableLevelSets();
+
+// Chooses the set for the games to come: an id or a set's name (without regard to case), or the
+// path of a set file; "" or BuiltinLevelSetName for the game's own. Returns the id chosen, ""
+// when nothing matches (then a line on stderr and the game's own levels).
+std::string ChooseLevelSet(const std::string& nameOrFile);
+const std::string& ChosenLevelSet();   // its id, BuiltinLevelSetName for the game's own
+
+// Compiles the chosen set and points the file lookup at it. Returns the number of levels to
+// play (0 for the game's own). On a fault the lookup stays on the game's own levels, 0 is
+// returned and `fault` says which set and where (also on stderr).
+int PrepareChosenLevelSet(std::string& fault);
