@@ -1,5 +1,7 @@
 #include "editor/EditedSet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "shell/TextFiles.h"
@@ -27,6 +29,15 @@ EditedLevel FromLevel(const lv::Level& level, const std::string& title) {
 }
 
 bool InGrid(int column, int row) { return column >= 0 && column < lv::kGridCols && row >= 0 && row < lv::kGridRows; }
+
+// Names and titles stay on their line of the file.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text)
+        if (uint8_t(c) >= 0x20 && c != 0x7f) line += c;
+    const size_t a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+    return a == std::string::npos ? "" : line.substr(a, b - a + 1);
+}
 
 bool IsBrick(char c) { return c != '.' && lv::BuiltinLegend().count(c) != 0; }
 
@@ -130,19 +141,22 @@ void EditedSet::SetMusic(int music) {
     now_.levels[size_t(current_)].music = music;
 }
 
-void EditedSet::SetName(const std::string& name) {
+void EditedSet::SetName(const std::string& text) {
+    const std::string name = OneLine(text);
     if (name == now_.name) return;
     Change();
     now_.name = name;
 }
 
-void EditedSet::SetAuthor(const std::string& author) {
+void EditedSet::SetAuthor(const std::string& text) {
+    const std::string author = OneLine(text);
     if (author == now_.author) return;
     Change();
     now_.author = author;
 }
 
-void EditedSet::SetTitle(const std::string& title) {
+void EditedSet::SetTitle(const std::string& text) {
+    const std::string title = OneLine(text);
     if (title == Level().title) return;
     Change();
     now_.levels[size_t(current_)].title = title;
@@ -175,23 +189,19 @@ bool EditedSet::MoveLevel(int by) {
     return true;
 }
 
-bool EditedSet::Undo() {
-    if (undo_.empty()) return false;
-    redo_.push_back({now_, current_});
-    now_ = undo_.back().contents;
-    current_ = undo_.back().current;
-    undo_.pop_back();
+// Undo and redo: the state goes to one stack and comes back from the other.
+bool EditedSet::StepBack(std::vector<Step>& from, std::vector<Step>& to) {
+    if (from.empty()) return false;
+    to.push_back({now_, current_});
+    now_ = from.back().contents;
+    current_ = from.back().current;
+    from.pop_back();
     return true;
 }
 
-bool EditedSet::Redo() {
-    if (redo_.empty()) return false;
-    undo_.push_back({now_, current_});
-    now_ = redo_.back().contents;
-    current_ = redo_.back().current;
-    redo_.pop_back();
-    return true;
-}
+bool EditedSet::Undo() { return StepBack(undo_, redo_); }
+
+bool EditedSet::Redo() { return StepBack(redo_, undo_); }
 
 std::vector<CellFault> EditedSet::Faults() const {
     std::vector<CellFault> faults;

@@ -88,6 +88,7 @@ private:
         int current;
     };
     std::vector<Step> undo_, redo_;
+    bool StepBack(std::vector<Step>& from, std::vector<Step>& to);
 };
 
 // The palette: every brick character of the legend and every drop, with a name.

@@ -109,13 +109,19 @@ std::vector<LevelSetEntry> AvailableLevelSets() {
     return sets;
 }
 
+std::string LevelSetArgument(const std::string& nameOrFile) {
+    if (nameOrFile.find('/') == std::string::npos && !IsSetFile(nameOrFile)) return nameOrFile;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(nameOrFile, error);
+    return error ? nameOrFile : absolute.string();
+}
+
 std::string ChooseLevelSet(const std::string& nameOrFile) {
     chosenId = BuiltinLevelSetName;
     chosenPath.clear();
     if (nameOrFile.empty() || SameWord(nameOrFile, BuiltinLevelSetName)) return chosenId;
     if (nameOrFile.find('/') != std::string::npos || IsSetFile(nameOrFile)) {
-        std::error_code error;
-        chosenPath = fs::absolute(nameOrFile, error).string();
+        chosenPath = LevelSetArgument(nameOrFile);
         chosenId = fs::path(nameOrFile).stem().string();
         return chosenId;
     }

@@ -24,6 +24,10 @@ std::string UserLevelSetFolder();
 // the order of the file names. A set whose name cannot be read is listed by its file's name.
 std::vector<LevelSetEntry> AvailableLevelSets();
 
+// A set file named relative to the folder the program was started from, made absolute before
+// the program enters its game folder; any other value as it is.
+std::string LevelSetArgument(const std::string& nameOrFile);
+
 // Chooses the set for the games to come: an id or a set's name (without regard to case), or the
 // path of a set file; "" or BuiltinLevelSetName for the game's own. Returns the id chosen, ""
 // when nothing matches (then a line on stderr and the game's own levels).

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         PlatformShutdown();
         return 1;
     }
+    RunSettings().LevelSet = LevelSetArgument(RunSettings().LevelSet);
     // Data files are read by bare name from the game's folder (see GameFolders.h). A folder that
     // cannot be used ends the program: any other folder would get the scores written into it.
     std::string folderFailure;

@@ -139,7 +139,7 @@ TEST_F(EditedSetTest, FaultsMarkTheirCells) {
 TEST_F(EditedSetTest, SavedSetReopensAsTheSameSetAndKeepsABackup) {
     editor::EditedSet set;
     set.SetName("Castles");
-    set.SetAuthor("Ann");
+    set.SetAuthor(" Ann\nlevel 2\n");   // stays on its own line
     set.SetTitle("The gate");
     set.Place(0, 0, 'r');
     set.PlaceDrop(0, 0, 'c');
@@ -157,6 +157,7 @@ TEST_F(EditedSetTest, SavedSetReopensAsTheSameSetAndKeepsABackup) {
 
     const editor::EditedSet reopened = editor::EditedSet::FromText(Slurp(path), path);
     EXPECT_EQ(reopened.Contents(), set.Contents());
+    EXPECT_EQ(reopened.Contents().author, "Annlevel 2");
     // The game plays it as saved.
     const lv::LevelSet compiled = lv::CompileLevelSet(Slurp(path), path);
     ASSERT_EQ(compiled.levels.size(), 2u);

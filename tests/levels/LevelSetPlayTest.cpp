@@ -18,6 +18,7 @@
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
 #include "support/GameFixture.h"
+#include "support/ProgramFixture.h"
 #include "world/GameState.h"
 
 namespace fs = std::filesystem;
@@ -50,13 +51,10 @@ std::string Table(const std::string& name, int score) {
     return table;
 }
 
-class LevelSetPlay : public GameFixture {
+class LevelSetPlay : public ProgramFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        UseGeneratedData();
-        SetHeadlessScreenSize(640, 480);
-        SetHeadlessColorCount(-1);
+        ProgramFixture::SetUp();
         const char* old = std::getenv("XDG_DATA_HOME");
         hadXdg = old != nullptr;
         if (old) savedXdg = old;
@@ -65,28 +63,19 @@ protected:
         fs::create_directories(sets);
     }
     void TearDown() override {
-        delete Form2;
-        Form2 = nullptr;
         ChooseLevelSet("");
         SetLevelSetFolder("");
         if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
-        GameFixture::TearDown();
+        ProgramFixture::TearDown();
     }
 
     void WriteSet(const std::string& name, const std::string& text) { std::ofstream(sets + "/" + name) << text; }
 
-    // Program entry as main does it, then "Вперёд" and the first frame: the menu.
-    void StartProgram() {
-        Form2 = new TForm2();
-        Form1 = new TForm1();
-        HookSettings(*Form2, *Form1);
-        Form2->Show();
-        const TRect b = Form2->Button1.BoundsRect();
-        ClickIn(Rect(b.Left, b.Top + TMainMenu::BarHeight, b.Right, b.Bottom + TMainMenu::BarHeight));
-        ASSERT_TRUE(Form1->Visible());
-        Application->ProcessMessages();
-        ASSERT_EQ(ScreenMode, ScreenMenu);
+    // The program started and the game entered, on its menu.
+    void StartProgramAndEnterGame() {
+        StartProgram();
+        EnterGame();
     }
 
     static void ExpectSetLevel(int k) {
@@ -105,7 +94,7 @@ protected:
 TEST_F(LevelSetPlay, ASetOfThreePlaysOneTwoThreeOneKeepingScoreAndLives) {
     WriteSet("three.levels", SetOfLevels(3));
     ASSERT_EQ(ChooseLevelSet("Three of mine"), "three");   // by its name as well as by its file
-    StartProgram();
+    StartProgramAndEnterGame();
     EXPECT_TRUE(Messages().empty());
     Form1->StartGame();
     ExpectSetLevel(1);
@@ -141,7 +130,7 @@ TEST_F(LevelSetPlay, EachSetKeepsItsOwnTableAndTheGamesOwnStaysUntouched) {
     std::ofstream(sets + "/three.play/Records", std::ios::binary) << Table("mine", 55);
 
     ChooseLevelSet("three");
-    StartProgram();
+    StartProgramAndEnterGame();
     EXPECT_EQ(HighTable[1].Name, "mine");
     EXPECT_EQ(HighTable[1].Score, 55);
     HighTable[2].Name = "second";
@@ -161,7 +150,7 @@ TEST_F(LevelSetPlay, ASetWithAFaultIsNamedAndTheGamePlaysItsOwnLevels) {
     WriteSet("broken.levels", text);
     ChooseLevelSet("broken");
     ::testing::internal::CaptureStderr();
-    StartProgram();
+    StartProgramAndEnterGame();
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string where = sets + "/broken.levels:12:2: brick 2";
     EXPECT_NE(err.find(where), std::string::npos) << err;
@@ -192,6 +181,30 @@ TEST_F(LevelSetPlay, TheIntroMenuListsAndChoosesSets) {
     EXPECT_EQ(ChosenLevelSet(), "Brickfall");
     EXPECT_TRUE(items[0]->Checked);
     EXPECT_FALSE(items[2]->Checked);
+}
+
+}  // namespace
+
+namespace {
+
+// A set file named on the command line relative to where the program started is found after
+// the program has entered its game folder.
+TEST_F(LevelSetPlay, ASetFileOnTheCommandLineIsTakenFromWhereTheProgramStarted) {
+    fs::create_directories("mine");
+    std::ofstream("mine/two.levels") << SetOfLevels(2);
+    const std::string absolute = fs::current_path().string() + "/mine/two.levels";
+    EXPECT_EQ(LevelSetArgument("mine/two.levels"), absolute);
+    EXPECT_EQ(LevelSetArgument("castles"), "castles");   // a name stays a name
+    ChooseLevelSet(LevelSetArgument("mine/two.levels"));
+    fs::current_path(sets);
+    StartProgramAndEnterGame();
+    Form1->StartGame();
+    ExpectSetLevel(1);
+    Form1->Newmission();
+    ExpectSetLevel(2);
+    Form1->Newmission();
+    EXPECT_EQ(LevelNo, 1);
+    fs::current_path(folder);
 }
 
 }  // namespace

@@ -18,24 +18,17 @@
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
 #include "support/GameFixture.h"
+#include "support/ProgramFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsHooks : public GameFixture {
+class SettingsHooks : public ProgramFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        UseGeneratedData();
-        SetHeadlessScreenSize(640, 480);
-        SetHeadlessColorCount(-1);
+        ProgramFixture::SetUp();
         path = folder + "/config/brickfall/brickfall.ini";
-    }
-    void TearDown() override {
-        delete Form2;
-        Form2 = nullptr;
-        GameFixture::TearDown();
     }
 
     void WriteSettings(const std::string& text) {
@@ -48,25 +41,9 @@ protected:
         return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
-    // Program entry, as main does it after the settings and the command line.
-    void StartProgram() {
-        Form2 = new TForm2();
-        Form1 = new TForm1();
-        HookSettings(*Form2, *Form1);
-        Form2->Show();
-    }
-
     static void ChooseHighColour() {
         ClickIn(Form2->MainMenu1.BarItemRect(0));
         ClickIn(Form2->MainMenu1.DropDownItemRect(0));
-    }
-    // "Вперёд", then the first frame: the menu.
-    void EnterGame() {
-        TRect b = Form2->Button1.BoundsRect();
-        ClickIn(Rect(b.Left, b.Top + TMainMenu::BarHeight, b.Right, b.Bottom + TMainMenu::BarHeight));
-        ASSERT_TRUE(Form1->Visible());
-        Application->ProcessMessages();
-        ASSERT_EQ(ScreenMode, 0);
     }
     static void OpenSliders() {
         ClickAt(600, 50);
