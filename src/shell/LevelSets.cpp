@@ -149,7 +149,7 @@ int PrepareChosenLevelSet(std::string& fault) {
         SetLevelSetFolder(folder);
         return int(set.levels.size());
     } catch (const std::exception& e) {
-        fault = std::string("The level set cannot be played, the game's own levels are: ") + e.what();
+        fault = std::string("The level set cannot be played; the game plays its own levels. ") + e.what();
         Say(fault);
         return 0;
     }
