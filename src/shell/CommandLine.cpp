@@ -58,6 +58,8 @@ std::string UsageText() {
            "  --colors=N          preselect 256 (the default) or 65536 colours on the intro screen\n"
            "  --levels=SET        play a level set: its name, or the path of a .levels file;\n"
            "                      Brickfall for the game's own thirteen levels\n"
+           "  --edit[=FILE]       open the level editor on FILE (a .levels file), or on the\n"
+           "                      chosen level set\n"
            "  --no-music          play without music\n"
            "  --no-sound          play without sound effects\n"
            "  -h, --help          show this help and exit\n"
@@ -114,6 +116,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             const std::string value = hasValue ? arg.substr(equals + 1) : args[++i];
             if (value.empty()) return Fail("option --levels needs a value: a level set", err);
             line.LevelSet = value;
+            continue;
+        }
+
+        if (name == "--edit") {
+            line.Edit = hasValue ? arg.substr(equals + 1) : "";
             continue;
         }
 

@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<std::string> Language;
     std::optional<int> Colors;
     std::optional<std::string> LevelSet;
+    std::optional<std::string> Edit;   // --edit: "" for the chosen set's file
     bool NoMusic = false;
     bool NoSound = false;
 };

@@ -137,6 +137,11 @@ std::string ChooseLevelSet(const std::string& nameOrFile) {
 
 const std::string& ChosenLevelSet() { return chosenId; }
 
+std::string LevelSetFileToEdit() {
+    constexpr const char* NewSetName = "my-levels";
+    return chosenPath.empty() ? UserLevelSetFolder() + "/" + NewSetName + lv::kSetFileSuffix : chosenPath;
+}
+
 int PrepareChosenLevelSet(std::string& fault) {
     SetLevelSetFolder("");
     if (chosenPath.empty()) return 0;

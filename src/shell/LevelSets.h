@@ -34,6 +34,10 @@ std::string LevelSetArgument(const std::string& nameOrFile);
 std::string ChooseLevelSet(const std::string& nameOrFile);
 const std::string& ChosenLevelSet();   // its id, BuiltinLevelSetName for the game's own
 
+// The file the editor opens for the chosen set: the set's own file, or for the game's own
+// levels a new set in the player's folder.
+std::string LevelSetFileToEdit();
+
 // Compiles the chosen set and points the file lookup at it. Returns the number of levels to
 // play (0 for the game's own). On a fault the lookup stays on the game's own levels, 0 is
 // returned and `fault` says which set and where (also on stderr).

@@ -1,6 +1,7 @@
 #include "shell/Unit2.h"
 
 #include "display/Unit1.h"
+#include "editor/EditorForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "shell/Language.h"
@@ -30,6 +31,7 @@ constexpr const char* HighColourText = "65536 цветов";
 constexpr const char* ButtonText = "Вперёд";
 constexpr const char* LanguageMenuText = "Язык / Language";
 constexpr const char* LevelsMenuText = "Уровни / Levels";
+constexpr const char* EditorMenuText = "Редактор… / Editor…";
 }  // namespace
 
 TForm2::TForm2() {
@@ -61,6 +63,8 @@ TForm2::TForm2() {
         item->OnClick = [this, id = set.id] { LevelSetClick(id); };
         levelSetIds_.push_back(set.id);
     }
+    NEditor = NLevels->Add("");
+    NEditor->OnClick = [this] { EditorClick(); };
     CheckChosenLevelSet();
     ShowTexts();
 
@@ -71,7 +75,10 @@ TForm2::TForm2() {
     OnShow = [this] { FormShow(); };
 }
 
-TForm2::~TForm2() { Destroy(); }
+TForm2::~TForm2() {
+    editor_.reset();
+    Destroy();
+}
 
 // Any media player error ends the handler where it happened; the form shows all the same.
 void TForm2::FormShow() {
@@ -127,6 +134,20 @@ void TForm2::LevelSetClick(const std::string& id) {
     CheckChosenLevelSet();
 }
 
+// The film and the probe start again when the intro comes back.
+void TForm2::EditorClick() {
+    MediaPlayer1.Stop();
+    MediaPlayer1.Close();
+    if (!editor_) {
+        editor_ = std::make_unique<TEditorForm>();
+        editor_->OnLeave = [this] { Show(); };
+    }
+    std::string error;
+    editor_->Open(LevelSetFileToEdit(), error);
+    Hide();
+    editor_->Show();
+}
+
 void TForm2::CheckChosenLevelSet() {
     const auto& items = NLevels->Items();
     for (size_t i = 0; i < items.size() && i < levelSetIds_.size(); ++i)
@@ -148,6 +169,7 @@ void TForm2::ShowTexts() {
     N655361->Caption = PlayerText("intro.menu.colours.high", HighColourText);
     NLanguage->Caption = PlayerText("intro.menu.language", LanguageMenuText);
     NLevels->Caption = PlayerText("intro.menu.levels", LevelsMenuText);
+    NEditor->Caption = PlayerText("intro.menu.editor", EditorMenuText);
     Button1.Caption = PlayerText("intro.button", ButtonText);
 }
 

@@ -2,6 +2,7 @@
 // probe of the wave device, the colour-depth menu and the button that leads into the game.
 // It is the application's main form: closing it ends the program.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/MediaPlayer.h"
 #include "platform/Timer.h"
 #include "platform/Widgets.h"
+
+class TEditorForm;
 
 class TForm2 : public TForm {
 public:
@@ -26,6 +29,7 @@ public:
     TMenuItem* N655361 = nullptr;  // "65536 цветов"
     TMenuItem* NLanguage = nullptr;  // "Язык / Language", one item per installed language
     TMenuItem* NLevels = nullptr;    // "Уровни / Levels": the game's own levels and every set
+    TMenuItem* NEditor = nullptr;    // its last item, "Редактор… / Editor…"
 
     void FormShow();
     void Timer1Timer();
@@ -36,6 +40,9 @@ public:
     void LanguageClick(const std::string& code);
     // Chooses the level set of the games to come and remembers the choice.
     void LevelSetClick(const std::string& id);
+    // Opens the level editor on the chosen set's file; leaving it brings the intro back.
+    void EditorClick();
+    TEditorForm* Editor() const { return editor_.get(); }
 
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
@@ -48,6 +55,7 @@ private:
     void ShowFilmInLanguage();
     void CheckChosenLevelSet();
     std::vector<std::string> levelSetIds_;   // of NLevels' items, in order
+    std::unique_ptr<TEditorForm> editor_;
 };
 
 extern TForm2* Form2;

@@ -3,10 +3,12 @@
 // the intro form is closed.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/Unit1.h"
+#include "editor/EditorForm.h"
 #include "platform/Application.h"
 #include "platform/Platform.h"
 #include "shell/CommandLine.h"
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RunSettings().LevelSet = LevelSetArgument(RunSettings().LevelSet);
+    const std::string editFile = options.Edit ? LevelSetArgument(*options.Edit) : "";
     // Data files are read by bare name from the game's folder (see GameFolders.h). A folder that
     // cannot be used ends the program: any other folder would get the scores written into it.
     std::string folderFailure;
@@ -52,6 +55,15 @@ int main(int argc, char** argv) {
     ChooseLevelSet(RunSettings().LevelSet);
 
     Application = new TApplication();
+    // --edit: the editor is the first form, so it is the one shown and leaving it ends the run.
+    std::unique_ptr<TEditorForm> editor;
+    if (options.Edit) {
+        editor = std::make_unique<TEditorForm>();
+        std::string error;
+        if (!editor->Open(editFile.empty() ? LevelSetFileToEdit() : editFile, error))
+            std::fprintf(stderr, "brickfall: %s; the editor starts a new set\n", error.c_str());
+        editor->OnLeave = [] { Application->Terminate(); };
+    }
     Form2 = new TForm2();
     Form1 = new TForm1();
     SetGameScreenQuery(QueryGameScreen);
@@ -64,6 +76,7 @@ int main(int argc, char** argv) {
     RememberWindowPlacement();
     RememberAtExit();
 
+    editor.reset();
     delete Form1;
     Form1 = nullptr;
     delete Form2;

@@ -171,10 +171,11 @@ TEST_F(LevelSetPlay, TheIntroMenuListsAndChoosesSets) {
     ChooseLevelSet("b-second");
     Form2 = new TForm2();
     const auto& items = Form2->NLevels->Items();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);   // and the editor last
     EXPECT_EQ(items[0]->Caption, "Brickfall");
     EXPECT_EQ(items[1]->Caption, "a-first");   // unreadable: listed by its file
     EXPECT_EQ(items[2]->Caption, "Three of mine");
+    EXPECT_EQ(items[3].get(), Form2->NEditor);
     EXPECT_FALSE(items[0]->Checked);
     EXPECT_TRUE(items[2]->Checked);
     items[0]->Click();

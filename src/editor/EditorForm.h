@@ -1,0 +1,89 @@
+// TEditorForm, the level editor: a form of its own on the logical 640 x 480 screen, drawn with
+// the game's sprite sheet over the level's own picture, each brick where the game draws it.
+//
+// Mouse: a click or a drag places the chosen brick or drop, the right button clears; a click on
+// the palette (below the grid) chooses. Keys: the arrows move a cell cursor, Space places,
+// Delete clears, a brick's character chooses it, Tab the next palette entry; Ctrl+Z undoes,
+// Ctrl+Y redoes, Ctrl+S saves; PageUp / PageDown go to the previous / next level, Insert adds
+// one, Ctrl+Delete removes it, Ctrl+PageUp / Ctrl+PageDown move it; F5 / F6 choose the picture,
+// F7 / F8 the music, F2 / F3 / F4 type the set's name, its author and the level's title (Enter
+// ends). Escape leaves, asking first when there is unsaved work.
+//
+// The platform's key messages carry no modifier state: Ctrl is the Ctrl key pressed just before
+// the key it modifies.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "editor/EditedSet.h"
+#include "platform/Display.h"
+#include "platform/Forms.h"
+
+class TDDCanvas;
+
+class TEditorForm : public TForm {
+public:
+    TEditorForm();
+    ~TEditorForm() override;
+
+    // Opens `path` (a new set when the file does not exist). False with `error` set when the file
+    // is there but is no set file; the editor then holds a new set to be saved there.
+    bool Open(const std::string& path, std::string& error);
+    const editor::EditedSet& Set() const { return set_; }
+    const std::string& Path() const { return path_; }
+
+    // Run when the player leaves the editor (after the form is hidden).
+    std::function<void()> OnLeave;
+
+    // The screen's layout, for the mouse and for tests.
+    static TRect CellRect(int column, int row);
+    static TRect PaletteRect(int index);
+    int Chosen() const { return chosen_; }
+    int CursorColumn() const { return cursorColumn_; }
+    int CursorRow() const { return cursorRow_; }
+    const std::string& Status() const { return status_; }
+    IDirectDrawSurface* FrontSurface() const { return primary_; }
+    IDirectDrawSurface* SpriteSheet() const { return sprites_; }
+
+    void Paint();   // one frame: draws the back buffer and flips
+
+private:
+    void FormShow();
+    void FormHide();
+    void MouseDown(TMouseButton button, int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp();
+    void KeyDown(uint16_t key);
+    void KeyPress(char key);
+    void ControlKey(uint16_t key);
+    void Leave();
+    void Save();
+    void ApplyToCell(int column, int row, bool clear);
+    void ShowPicture();
+    void Say(const std::string& text) { status_ = text; }
+
+    void DrawGrid(TDDCanvas& canvas);
+    void DrawPalette(TDDCanvas& canvas);
+    void DrawTexts(TDDCanvas& canvas);
+    void BlitArt(int x, int y, char brick);
+
+    editor::EditedSet set_;
+    std::string path_;
+    int chosen_ = 0;
+    int cursorColumn_ = 0, cursorRow_ = 0;
+    bool dragging_ = false, clearing_ = false;
+    bool control_ = false;          // the Ctrl key came just before
+    bool askedToLeave_ = false;     // Escape once with unsaved work
+    enum class Typing { None, Name, Author, Title } typing_ = Typing::None;
+    std::string typed_;
+    std::string status_;
+    int shownPicture_ = 0;
+
+    IDirectDraw* dd_ = nullptr;
+    IDirectDrawSurface* primary_ = nullptr;
+    IDirectDrawSurface* back_ = nullptr;
+    IDirectDrawSurface* sprites_ = nullptr;
+    IDirectDrawSurface* picture_ = nullptr;
+    IDirectDrawPalette* palette_ = nullptr;
+    std::function<void(bool&)> previousIdle_;
+};
