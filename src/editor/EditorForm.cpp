@@ -158,6 +158,15 @@ void TEditorForm::ShowPicture() {
     shownPicture_ = wanted;
 }
 
+const std::vector<editor::CellFault>& TEditorForm::Faults() {
+    if (!checkedOnce_ || !(checked_ == set_.Contents())) {
+        checked_ = set_.Contents();
+        faults_ = set_.Faults();
+        checkedOnce_ = true;
+    }
+    return faults_;
+}
+
 void TEditorForm::BlitArt(int x, int y, char brick) {
     const auto it = lv::BuiltinLegend().find(brick);
     if (it == lv::BuiltinLegend().end()) return;
@@ -179,7 +188,7 @@ void TEditorForm::DrawGrid(TDDCanvas& canvas) {
             const char bonus = level.cells[size_t(r)][size_t(c)].bonus;
             if (bonus != '.') Text(canvas, CellRect(c, r).Left + 12, CellRect(c, r).Top + 1, std::string(1, bonus), ChosenColour);
         }
-    for (const editor::CellFault& f : set_.Faults())
+    for (const editor::CellFault& f : Faults())
         if (f.level == set_.Current() && f.column >= 0) Frame(canvas, CellRect(f.column, f.row), FaultColour);
     Frame(canvas, CellRect(cursorColumn_, cursorRow_), CursorColour);
 }
@@ -223,9 +232,15 @@ void TEditorForm::DrawTexts(TDDCanvas& canvas) {
              std::to_string(contents.levels.size()) + "  " + field(Typing::Title, level.title) + "   " +
              PlayerText("editor.picture", "Картинка") + " " + std::to_string(level.picture) + "   " +
              PlayerText("editor.music", "Музыка") + " " + std::to_string(level.music));
-    const auto faults = set_.Faults();
-    const std::string line = !status_.empty() ? status_ : faults.empty() ? PlayerText("editor.sound", "Ошибок нет") : faults.front().what;
-    Text(canvas, StatusX, FaultY, line, faults.empty() || !status_.empty() ? TextColour : FaultColour);
+    // The first fault of this level, else of another one, with its level's number.
+    const auto& faults = Faults();
+    const editor::CellFault* shown = nullptr;
+    for (const editor::CellFault& f : faults)
+        if (!shown || (f.level == set_.Current() && shown->level != set_.Current())) shown = &f;
+    const std::string fault =
+        shown ? PlayerText("editor.level", "Уровень") + " " + std::to_string(shown->level + 1) + ": " + shown->what : "";
+    const std::string line = !status_.empty() ? status_ : fault.empty() ? PlayerText("editor.sound", "Ошибок нет") : fault;
+    Text(canvas, StatusX, FaultY, line, fault.empty() || !status_.empty() ? TextColour : FaultColour);
 }
 
 void TEditorForm::Paint() {

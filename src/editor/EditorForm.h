@@ -66,6 +66,8 @@ private:
     void DrawPalette(TDDCanvas& canvas);
     void DrawTexts(TDDCanvas& canvas);
     void BlitArt(int x, int y, char brick);
+    // The checks run again only when the set changed, not on every frame.
+    const std::vector<editor::CellFault>& Faults();
 
     editor::EditedSet set_;
     std::string path_;
@@ -78,6 +80,9 @@ private:
     std::string typed_;
     std::string status_;
     int shownPicture_ = 0;
+    editor::SetContents checked_;
+    std::vector<editor::CellFault> faults_;
+    bool checkedOnce_ = false;
 
     IDirectDraw* dd_ = nullptr;
     IDirectDrawSurface* primary_ = nullptr;

@@ -129,8 +129,17 @@ TEST(CommandLineOptions, HelpVersionAndBadOptionsEndTheRun) {
     }
 }
 
+// --edit opens the editor instead of the intro, on a file or on the chosen set's.
+TEST(CommandLineOptions, EditTakesAnOptionalFile) {
+    std::ostringstream out, err;
+    EXPECT_EQ(ParseCommandLine({"--edit=my sets/a.levels"}, out, err).Edit, "my sets/a.levels");
+    EXPECT_EQ(ParseCommandLine({"--edit"}, out, err).Edit, "");
+    EXPECT_FALSE(ParseCommandLine({"--window"}, out, err).Edit.has_value());
+    EXPECT_TRUE(err.str().empty());
+}
+
 TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
-    const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels",
+    const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels", "--edit",
                                               "--no-music", "--no-sound", "--help", "--version"};
     const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");
     const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/README.md");
