@@ -18,7 +18,7 @@
 #include "platform/Journal.h"
 #include "platform/Presentation.h"
 #include "platform/WindowInternal.h"
-#include "platform/X11Desktop.h"
+#include "platform/window/X11Desktop.h"
 
 namespace {
 constexpr int kDisplayWidth = kLogicalWidth;

@@ -18,7 +18,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/VideoDecoder.h"
+#include "platform/audio/VideoDecoder.h"
 #include "platform/WindowInternal.h"
 
 namespace {

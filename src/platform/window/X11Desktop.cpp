@@ -1,7 +1,7 @@
 // An X server without a window manager (a kiosk, a virtual server) acts on no full-screen request:
 // there the window is moved and sized by itself. Kept apart because the X11 headers' names
 // (Display, Window, None ...) clash with ours.
-#include "platform/X11Desktop.h"
+#include "platform/window/X11Desktop.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
