@@ -1,4 +1,6 @@
-#include "platform/AudioOutput.h"
+// The one SDL_mixer output the mixer kit and the media players share, and the checks of wave and
+// MIDI files made before either opens one.
+#include "platform/audio/AudioOutput.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,8 +14,6 @@
 #include <map>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "platform/WaveMix.h"
 
 namespace {
 constexpr int OutputRate = 22050;   // the effects are 22050 Hz; the synthesiser costs half at this rate
@@ -22,6 +22,7 @@ constexpr int OutputChunkSamples = 1024;
 constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 bool deviceForced = false;
+bool deviceChosen = false;   // the back end plays on the device
 int outputUsers = 0;
 std::atomic<ChannelFinishedHandler> finishedHandler{nullptr};
 
@@ -102,7 +103,9 @@ bool ReadTrack(TrackReader r, uint64_t& endTick, std::map<uint64_t, uint32_t>& t
 
 void UseDeviceAudio(bool on) { deviceForced = on; }
 
-bool AudioToDevice() { return deviceForced || !IsHeadless(); }
+void ChooseDeviceAudio(bool onDevice) { deviceChosen = onDevice; }
+
+bool AudioToDevice() { return deviceForced || deviceChosen; }
 
 bool AcquireAudioOutput() {
     if (outputUsers > 0) {

@@ -15,11 +15,11 @@
 #include <cmath>
 #include <deque>
 
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/audio/VideoDecoder.h"
-#include "platform/WindowInternal.h"
+#include "platform/widgets/WidgetRenderer.h"
 
 namespace {
 // The multimedia control interface's error numbers.
@@ -325,7 +325,7 @@ bool TMediaPlayer::VideoFrame(int& width, int& height, std::vector<uint8_t>& rgb
 
 void TMediaPlayer::PaintVideo() {
     State& s = *state_;
-    SDL_Renderer* renderer = MainRenderer();
+    SDL_Renderer* renderer = WindowRenderer();
     if (!renderer || !s.open || !s.video) return;
     int frame = std::min(Position(), s.video->FrameCount() - 1);
     if (!s.texture)

@@ -1,3 +1,4 @@
+// The intro's film: an AVI decoded by FFmpeg into RGB frames, looked up by frame number.
 #include "platform/audio/VideoDecoder.h"
 
 extern "C" {

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <set>
 
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 

@@ -1,3 +1,4 @@
+// The game's 8-bit code page (Windows-1251) to UTF-8 and back.
 #include "platform/Charset.h"
 
 #include <array>

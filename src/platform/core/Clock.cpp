@@ -1,11 +1,12 @@
+// The clock every reading of the game goes through: the system's, or the manual one of the tests.
 #include "platform/Clock.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "platform/Journal.h"
 
 namespace {
+ClockJournal journal;
 bool manualClock = false;
 uint64_t manualTicks = 0;
 TimeOfDay manualTime;
@@ -27,9 +28,19 @@ TimeOfDay SystemTimeOfDay() {
 }  // namespace
 
 // Every reading passes the journal, which records it or, in a replay, puts the recorded one in.
-uint64_t TickCountMs() { return JournalTickCount(manualClock ? manualTicks : SystemTicks()); }
+void InstallClockJournal(const ClockJournal& installed) { journal = installed; }
 
-TimeOfDay CurrentTimeOfDay() { return JournalTimeOfDay(manualClock ? manualTime : SystemTimeOfDay()); }
+uint64_t TickCountMs() {
+    const uint64_t live = manualClock ? manualTicks : SystemTicks();
+    return journal.tickCount ? journal.tickCount(live) : live;
+}
+
+uint64_t UnjournaledTicksMs() { return SystemTicks(); }
+
+TimeOfDay CurrentTimeOfDay() {
+    const TimeOfDay live = manualClock ? manualTime : SystemTimeOfDay();
+    return journal.timeOfDay ? journal.timeOfDay(live) : live;
+}
 
 void UseManualClock(bool on) { manualClock = on; }
 bool ManualClockInUse() { return manualClock; }

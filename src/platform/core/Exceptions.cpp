@@ -1,3 +1,4 @@
+// The run-time library's exceptions and their messages.
 #include "platform/Exceptions.h"
 
 EInOutError::EInOutError(int code, const std::string& fileName)

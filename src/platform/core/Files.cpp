@@ -1,3 +1,5 @@
+// Typed files of fixed-size little-endian records with the run-time library's input/output
+// errors; every name is looked up without regard to case, the language's folder first.
 #include "platform/Files.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The session journal: input and clock readings written as the session runs, and their replay.
 #include "platform/Journal.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/core/Messages.h"
 
 namespace {
 constexpr char kMagic[] = {'B', 'F', 'J', '1'};
@@ -396,3 +397,8 @@ TimeOfDay JournalTimeOfDay(const TimeOfDay& live) {
     times.Advance();
     return replay.lastTime;
 }
+
+namespace {
+// Every clock reading passes the journal, recording or not (it answers the live one then).
+const bool clockJournaled = (InstallClockJournal(ClockJournal{JournalTickCount, JournalTimeOfDay}), true);
+}  // namespace

@@ -1,26 +1,23 @@
+// The display object: surfaces in memory (8-bit indexed or 16-bit 565), palettes, colour keys,
+// blits and their result codes, the flipping chain; showing the front buffer is the back end's.
 #include "platform/Display.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
-#include "platform/Application.h"
-#include "platform/Clock.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/core/Trace.h"
+#include "platform/drawing/ScreenBackEnd.h"
 #include "platform/Forms.h"
-#include "platform/Gdi.h"
-#include "platform/Platform.h"
-#include "platform/WindowInternal.h"
 
 namespace {
 IDirectDraw* current = nullptr;
 
 constexpr int kMaxSurfaceSide = 16384;
-constexpr int kFramesPerSecond = 60;
 
 // Faults tests ask for, consumed in the order they were asked.
 struct InjectedFault {
@@ -137,8 +134,6 @@ const std::vector<uint32_t>& Table565() {
 }
 }  // namespace
 
-namespace {
-// Rows first..first+count-1 of the surface into `out`, which points at the first of them.
 void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette, int first,
                        int count, uint32_t* out, int outPitch) {
     const int w = surface.Width();
@@ -162,24 +157,10 @@ void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALET
         for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
     }
 }
-}  // namespace
 
 void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
                    uint32_t* out, int outPitch) {
     ConvertRowsToXrgb(surface, palette, 0, surface.Height(), out, outPitch);
-}
-
-// BRICKFALL_TRACE names a file that gets a line per moment worth timing from outside: seconds of
-// the wall clock (comparable with `date +%s.%N`), then what happened.
-void TraceMoment(const char* what) {
-    static const char* path = std::getenv("BRICKFALL_TRACE");
-    if (!path || !*path) return;
-    FILE* f = std::fopen(path, "a");
-    if (!f) return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(f, "%lld.%06ld %s\n", (long long)now.tv_sec, long(now.tv_nsec / 1000), what);
-    std::fclose(f);
 }
 
 // ---- palettes ----
@@ -256,9 +237,10 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface* target, uint32_t /*flags*/)
     if (HRESULT injected = owner_->InjectedFailure(IDirectDraw::Call::Flip)) return injected;
     std::swap(pixels_, back_->pixels_);
     ++owner_->flips_;
-    owner_->Present();
+    const ScreenBackEnd& screen = CurrentScreenBackEnd();
+    if (screen.present) screen.present(*owner_);
     if (owner_->flips_ == 1) TraceMoment("first frame");
-    owner_->PaceFrame();
+    if (screen.paceFrame) screen.paceFrame();
     return DD_OK;
 }
 
@@ -374,108 +356,22 @@ void IDirectDrawSurface::MarkLost() { lost_ = true; }
 
 // ---- the display object ----
 
+namespace {
+// The form the display object alive now belongs to, for the loop and the back end.
+const TForm* ExclusiveOwner() { return current && current->Exclusive() ? current->ExclusiveForm() : nullptr; }
+}  // namespace
+
 HRESULT DirectDrawCreate(IDirectDraw** out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = new IDirectDraw();
     current = *out;
+    InstallDisplayOwnerQuery(ExclusiveOwner);
     return DD_OK;
 }
 
 IDirectDraw* CurrentDirectDraw() { return current; }
 
-namespace {
-// Runs of changed rows closer than this are uploaded as one, which bounds the uploads per frame.
-constexpr int kRowGapToMerge = 8;
 
-// The window's copy of the picture. The texture keeps the rows it was given, so a frame uploads
-// only the rows that differ from the picture shown last.
-struct WindowPicture {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> shown;                  // the front buffer as the texture holds it
-    std::array<PALETTEENTRY, 256> shownPalette{};
-    int shownBpp = 0;
-    bool textureCurrent = false;                 // the texture holds `shown`
-};
-
-// Rows first..end-1 of a picture; empty when end <= first.
-struct RowBand {
-    int first = 0;
-    int end = 0;
-    bool Empty() const { return end <= first; }
-    void Add(int from, int to) {
-        if (Empty()) {
-            first = from;
-            end = to;
-            return;
-        }
-        first = std::min(first, from);
-        end = std::max(end, to);
-    }
-};
-
-size_t RowBytes(const IDirectDrawSurface& surface) {
-    return size_t(surface.Width()) * size_t(surface.BitsPerPixel() / 8);
-}
-
-bool RowShown(const IDirectDrawSurface& front, const WindowPicture& picture, int row) {
-    const size_t rowBytes = RowBytes(front);
-    return std::memcmp(front.Bits() + ptrdiff_t(row) * front.Pitch(), picture.shown.data() + size_t(row) * rowBytes,
-                       rowBytes) == 0;
-}
-
-bool SamePalette(const std::array<PALETTEENTRY, 256>& a, const std::array<PALETTEENTRY, 256>& b) {
-    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
-}
-
-// Rows first..end-1 of the front buffer into the texture and into `shown`.
-bool UploadRows(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette, WindowPicture& picture,
-                int first, int end) {
-    const SDL_Rect rows{0, first, picture.width, end - first};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(picture.texture, &rows, &pixels, &pitch) != 0) return false;
-    ConvertRowsToXrgb(front, palette, first, end - first, static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(picture.texture);
-    const size_t rowBytes = RowBytes(front);
-    for (int row = first; row < end; ++row)
-        std::memcpy(picture.shown.data() + size_t(row) * rowBytes, front.Bits() + ptrdiff_t(row) * front.Pitch(),
-                    rowBytes);
-    return true;
-}
-
-// Brings the texture up to the front buffer; answers the rows that changed.
-RowBand UpdateTexture(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette,
-                      WindowPicture& picture) {
-    const int h = front.Height();
-    if (!picture.textureCurrent || picture.shownBpp != front.BitsPerPixel() ||
-        !SamePalette(picture.shownPalette, palette)) {
-        picture.shown.assign(RowBytes(front) * size_t(h), 0);
-        picture.shownBpp = front.BitsPerPixel();
-        picture.shownPalette = palette;
-        picture.textureCurrent = UploadRows(front, palette, picture, 0, h);
-        return RowBand{0, h};
-    }
-    RowBand changed;
-    for (int row = 0; row < h;) {
-        if (RowShown(front, picture, row)) {
-            ++row;
-            continue;
-        }
-        int end = row + 1;
-        for (int next = end; next < h && next - end < kRowGapToMerge; ++next)
-            if (!RowShown(front, picture, next)) end = next + 1;
-        if (!UploadRows(front, palette, picture, row, end)) picture.textureCurrent = false;
-        changed.Add(row, end);
-        row = end;
-    }
-    return changed;
-}
-
-}  // namespace
-
-struct IDirectDraw::PresentTarget : WindowPicture {};
 
 // Releasing the display object takes every surface and palette still alive with it.
 IDirectDraw::~IDirectDraw() {
@@ -486,11 +382,7 @@ IDirectDraw::~IDirectDraw() {
         delete s;
     }
     for (IDirectDrawPalette* p : palettes_) delete p;
-    if (target_) {
-        if (target_->texture) SDL_DestroyTexture(target_->texture);
-        delete target_;
-    }
-    if (leftFullScreen_) EnterFullScreen();
+    if (CurrentScreenBackEnd().displayGone) CurrentScreenBackEnd().displayGone(*this);
     if (current == this) current = nullptr;
 }
 
@@ -567,9 +459,7 @@ HRESULT IDirectDraw::CreatePalette(uint32_t /*flags*/, const PALETTEENTRY* entri
 // Windowed, the window leaves full screen so that a message box can be seen over it; the next
 // flip takes full screen back.
 HRESULT IDirectDraw::FlipToGDISurface() {
-    if (IsHeadless() || !MainWindow()) return DD_OK;
-    if (!leftFullScreen_) LeaveFullScreen();
-    leftFullScreen_ = true;
+    if (CurrentScreenBackEnd().showDesktop) CurrentScreenBackEnd().showDesktop(*this);
     return DD_OK;
 }
 
@@ -580,12 +470,7 @@ const std::array<PALETTEENTRY, 256>& IDirectDraw::PrimaryPalette() const {
 
 void IDirectDraw::LoseAllSurfaces() {
     for (IDirectDrawSurface* s : surfaces_) s->lost_ = true;
-    // The window's texture went with the renderer's targets.
-    if (target_ && target_->texture) {
-        SDL_DestroyTexture(target_->texture);
-        target_->texture = nullptr;
-        target_->textureCurrent = false;
-    }
+    if (CurrentScreenBackEnd().surfacesLost) CurrentScreenBackEnd().surfacesLost(*this);
 }
 
 uint32_t IDirectDraw::MapColor(uint8_t r, uint8_t g, uint8_t b) const {
@@ -617,48 +502,3 @@ void IDirectDraw::Forget(IDirectDrawSurface* surface) {
 }
 
 void IDirectDraw::Forget(IDirectDrawPalette* palette) { std::erase(palettes_, palette); }
-
-// ---- presentation ----
-
-// The window shows the primary surface only while the form owning the display is the one
-// on screen; the intro form paints itself. Scaling, bars and pacing are Presentation.cpp's.
-void IDirectDraw::Present() {
-    SDL_Renderer* renderer = MainRenderer();
-    if (!renderer || !primary_ || !FormOwnsDisplay(Application ? Application->ActiveForm() : form_)) return;
-    if (!target_) target_ = new PresentTarget();
-    bool redraw = false;
-    if (leftFullScreen_) {
-        EnterFullScreen();
-        leftFullScreen_ = false;
-        redraw = true;
-    }
-    const int w = primary_->width_, h = primary_->height_;
-    if (!target_->texture || target_->width != w || target_->height != h) {
-        if (target_->texture) SDL_DestroyTexture(target_->texture);
-        // The converted pixels are 0x00RRGGBB: a format without alpha, so nothing blends.
-        target_->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        target_->width = w;
-        target_->height = h;
-        target_->textureCurrent = false;
-        if (!target_->texture) return;
-        SDL_SetTextureBlendMode(target_->texture, SDL_BLENDMODE_NONE);
-    }
-    const RowBand changed = UpdateTexture(*primary_, PrimaryPalette(), *target_);
-    PresentPicture(target_->texture, changed.first, changed.end, redraw);
-}
-
-// The emulated display refreshes at 60 Hz whatever the monitor does: each flip returns at the
-// next step of a steady schedule, or after the monitor's vertical sync where that runs at 60 Hz.
-// Headless nothing waits; the manual clock may move a frame on.
-void IDirectDraw::PaceFrame() {
-    if (IsHeadless() || !MainWindow()) {
-        static uint64_t remainder = 0;   // thousandths of a frame not yet given to the clock
-        if (ActivePlatformOptions().FlipAdvancesClock && ManualClockInUse()) {
-            remainder += 1000;
-            AdvanceClock(remainder / kFramesPerSecond);
-            remainder %= kFramesPerSecond;
-        }
-        return;
-    }
-    PaceWindowFrame();
-}

@@ -1,3 +1,5 @@
+// Bitmaps: BMP files decoded by SDL and stretch-copied onto surfaces, in 8-bit mode to the nearest
+// colours of the primary palette.
 #include "platform/Gdi.h"
 
 #include <SDL.h>

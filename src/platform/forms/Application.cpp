@@ -1,3 +1,5 @@
+// The message loop: messages taken one a turn, hooks and dispatch, idle calls, the wait, and
+// every escaping exception to the application's handler.
 #include "platform/Application.h"
 
 #include <algorithm>
@@ -6,9 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Journal.h"
-#include "platform/Platform.h"
 #include "platform/Timer.h"
-#include "platform/WindowInternal.h"
+#include "platform/forms/LoopBackEnd.h"
 
 TApplication* Application = nullptr;
 
@@ -63,9 +64,10 @@ bool TApplication::ProcessOne(bool wait) {
         return false;
     }
     JournalTurnScope turn;
-    PumpWindowEvents(*this);
+    const LoopBackEnd& backEnd = CurrentLoopBackEnd();
+    if (backEnd.pumpInput) backEnd.pumpInput(*this);
     PollTimers();
-    RepaintWidgetForm(*this);
+    if (backEnd.repaintWidgetForm) backEnd.repaintWidgetForm(*this);
     lastTurnIdle_ = queue_.empty();
     if (!queue_.empty()) {
         TMsg msg = queue_.front();
@@ -82,7 +84,8 @@ bool TApplication::ProcessOne(bool wait) {
     }
     bool done = true;
     if (OnIdle) Trap(*this, [&] { OnIdle(done); });
-    if (done && wait && !terminated_) WaitForInput(*this, NextTimerDue());
+    if (done && wait && !terminated_ && CurrentLoopBackEnd().waitForInput)
+        CurrentLoopBackEnd().waitForInput(*this, NextTimerDue());
     return !terminated_;
 }
 

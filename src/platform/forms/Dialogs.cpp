@@ -1,18 +1,18 @@
+// The message list and the box's title; the box itself is the back end's (headless: none).
 #include "platform/Dialogs.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 
-#include "platform/Display.h"
 #include "platform/Exceptions.h"
-#include "platform/Platform.h"
-#include "platform/WindowInternal.h"
 
 namespace {
 std::vector<std::string> shownMessages;
+MessageBoxShower boxShower = nullptr;
+}  // namespace
 
-const char* TitleFor(TMsgDlgType type) {
+void InstallMessageBoxShower(MessageBoxShower shower) { boxShower = shower; }
+
+const char* MessageTitle(TMsgDlgType type) {
     switch (type) {
         case TMsgDlgType::mtWarning: return "Warning";
         case TMsgDlgType::mtError: return "Error";
@@ -22,25 +22,12 @@ const char* TitleFor(TMsgDlgType type) {
     return "";
 }
 
-Uint32 BoxFlagsFor(TMsgDlgType type) {
-    switch (type) {
-        case TMsgDlgType::mtWarning: return SDL_MESSAGEBOX_WARNING;
-        case TMsgDlgType::mtError: return SDL_MESSAGEBOX_ERROR;
-        default: return SDL_MESSAGEBOX_INFORMATION;
-    }
-}
-
-
+namespace {
 void ShowBox(const std::string& message, const std::string& detail, TMsgDlgType type) {
     shownMessages.push_back(message);
-    std::fprintf(stderr, "brickfall: %s: %s\n", TitleFor(type), detail.c_str());
-    if (IsHeadless() || !MainWindow()) return;
-    if (IDirectDraw* dd = CurrentDirectDraw()) dd->FlipToGDISurface();
-    SDL_ShowCursor(SDL_ENABLE);
-    // A desktop that cannot show the box (no message system, no fonts) still had the message
-    // on standard error above.
-    if (SDL_ShowSimpleMessageBox(BoxFlagsFor(type), TitleFor(type), message.c_str(), MainWindow()) != 0)
-        std::fprintf(stderr, "brickfall: the message box could not be shown: %s\n", SDL_GetError());
+    std::fprintf(stderr, "brickfall: %s: %s\n", MessageTitle(type), detail.c_str());
+    // A desktop that cannot show the box still had the message on standard error above.
+    if (boxShower) boxShower(message, type);
 }
 }  // namespace
 

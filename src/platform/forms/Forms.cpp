@@ -1,3 +1,4 @@
+// Forms: shown, hidden, closed, and which of them the display owns.
 #include "platform/Forms.h"
 
 #include <exception>
@@ -43,3 +44,11 @@ void TForm::Destroy() {
     destroyed_ = true;
     if (OnDestroy) OnDestroy();
 }
+
+namespace {
+const TForm* (*displayOwner)() = nullptr;
+}  // namespace
+
+void InstallDisplayOwnerQuery(const TForm* (*query)()) { displayOwner = query; }
+
+bool FormOwnsDisplay(const TForm* form) { return form && displayOwner && displayOwner() == form && form->Visible(); }

@@ -1,3 +1,4 @@
+// Timers whose ticks arrive as messages through the loop.
 #include "platform/Timer.h"
 
 #include "platform/Application.h"

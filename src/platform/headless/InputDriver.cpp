@@ -1,8 +1,8 @@
+// The tests' input driver: each call posts what the window would post for the same input.
 #include "platform/Headless.h"
 
 #include "platform/Application.h"
 
-// Each call posts what the window would post for the same input.
 namespace headless {
 namespace {
 int pointerX = 0;

@@ -1,9 +1,7 @@
-// Keys and game controllers into pointer moves, clicks and key codes (see InputMapping.h).
-// The first half knows no SDL: held directions, sticks and click buttons, stepped once a frame.
-// The second half is the window's: SDL's keyboard and game-controller events, hot-plug, rumble.
+// Keys and game controllers into pointer moves, clicks and key codes (see InputMapping.h): held
+// directions, sticks and click buttons, stepped once a frame. It knows no SDL: the window feeds
+// it SDL's events (window/Controllers.cpp) and lends it the system pointer and the rumble.
 #include "platform/InputMapping.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +9,12 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Display.h"
-#include "platform/Forms.h"
 #include "platform/Journal.h"
-#include "platform/Platform.h"
-#include "platform/WindowInternal.h"
+#include "platform/core/RunOptions.h"
+#include "platform/core/ScreenQuery.h"
+#include "platform/mapping/MappingOutputs.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ constexpr int kStickTopSpeed = 14 * kSubpixels;  // per frame, the stick pushed 
 constexpr int kAxisMax = 32767;
 constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kFramesPerSecond = 60;
-constexpr Uint16 kRumbleStrength = 0xC000;
-constexpr Uint32 kRumbleMs = 250;
 
 enum Direction { Left, Right, Up, Down, DirectionCount };
 
@@ -57,10 +54,14 @@ Held held;
 
 GameInputFacts (*factsQuery)() = nullptr;
 
-// The SDL side: a warp of the system pointer (shown over forms the display does not own) and the
-// rumble of every open controller.
-void ShowSystemPointer(int x, int y);
-void RumbleControllers();
+// The window's side: a warp of the system pointer (shown over forms the display does not own)
+// and the rumble of every open controller.
+void ShowSystemPointer(int x, int y) {
+    if (CurrentMappingOutputs().showSystemPointer) CurrentMappingOutputs().showSystemPointer(x, y);
+}
+void RumbleControllers() {
+    if (CurrentMappingOutputs().rumble) CurrentMappingOutputs().rumble();
+}
 
 bool Mapping() { return !IsReplaying(); }
 
@@ -95,7 +96,7 @@ uint64_t CurrentFrame(TApplication& app) {
     IDirectDraw* dd = CurrentDirectDraw();
     if (dd && FormOwnsDisplay(app.ActiveForm())) return dd->FlipCount();
     // Far from any count of flips, so a change of form always starts a new frame.
-    return SDL_GetTicks64() * kFramesPerSecond / kMsPerSecond + (uint64_t(1) << 62);
+    return UnjournaledTicksMs() * kFramesPerSecond / kMsPerSecond + (uint64_t(1) << 62);
 }
 
 struct Range {
@@ -412,111 +413,3 @@ void StepHeldInput(TApplication& app) {
 void ResetInputMapping() { held = Held{}; }
 
 int RumblesRequested() { return int(held.rumbles); }
-
-// ---- the window's side: SDL's events, controllers plugged in and out, rumble ----
-
-namespace {
-std::map<SDL_JoystickID, SDL_GameController*> controllers;
-uint16_t swallowText = 0;   // the key whose character is still to come (and to be taken)
-
-void ShowSystemPointer(int x, int y) {
-    SDL_Window* window = MainWindow();
-    if (!window) return;
-    int wx = 0, wy = 0;
-    DisplayToWindow(x, y, &wx, &wy);
-    SDL_WarpMouseInWindow(window, wx, wy);
-}
-
-void RumbleControllers() {
-    for (const auto& [id, controller] : controllers)
-        SDL_GameControllerRumble(controller, kRumbleStrength, kRumbleStrength, kRumbleMs);
-}
-
-void OpenController(TApplication& app, int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (id < 0 || controllers.count(id)) return;
-    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
-    if (!controller) return;
-    controllers[id] = controller;
-    MapPadConnected(app, id);
-}
-
-void CloseController(TApplication& app, SDL_JoystickID id) {
-    auto it = controllers.find(id);
-    if (it == controllers.end()) return;
-    SDL_GameControllerClose(it->second);
-    controllers.erase(it);
-    MapPadDisconnected(app, id);
-}
-
-bool ButtonOf(uint8_t sdlButton, PadButton* button) {
-    switch (sdlButton) {
-        case SDL_CONTROLLER_BUTTON_A: *button = PadButton::A; return true;
-        case SDL_CONTROLLER_BUTTON_B: *button = PadButton::B; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: *button = PadButton::Back; return true;
-        case SDL_CONTROLLER_BUTTON_START: *button = PadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: *button = PadButton::Up; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::Down; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *button = PadButton::Left; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *button = PadButton::Right; return true;
-        default: return false;
-    }
-}
-}  // namespace
-
-void StartControllers() {
-    // SDL reads its built-in mapping database and SDL_GAMECONTROLLERCONFIG here; controllers
-    // already in arrive as "added" events like those plugged in later.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_Log("SDL game controllers: %s", SDL_GetError());
-}
-
-void StopControllers() {
-    for (const auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
-    controllers.clear();
-}
-
-bool MapWindowInput(TApplication& app, const SDL_Event& e) {
-    PadButton button;
-    switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const uint16_t key = VirtualKey(e.key.keysym.sym);
-            // With Alt, Ctrl or the system key held a key is the desktop's or the window's (Alt+Enter
-            // is full screen), never a click; its release still lets go of what it held.
-            const bool chord = e.type == SDL_KEYDOWN && (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
-            const bool taken = key != 0 && !chord && MapKey(app, key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
-            // The character a taken key types (Space, P) is taken with it.
-            if (e.type == SDL_KEYDOWN) swallowText = taken && (key == VK::Space || key == VK::P) ? key : 0;
-            return taken;
-        }
-        case SDL_TEXTINPUT: {
-            const uint16_t swallowed = swallowText;
-            swallowText = 0;
-            const char c = e.text.text[0];
-            return e.text.text[1] == 0 && ((swallowed == VK::Space && c == ' ') ||
-                                           (swallowed == VK::P && (c == 'p' || c == 'P')));
-        }
-        // A joystick whose mapping came after it was plugged in is a controller too.
-        case SDL_CONTROLLERDEVICEADDED:
-        case SDL_JOYDEVICEADDED:
-            OpenController(app, e.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            CloseController(app, e.cdevice.which);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            if (controllers.count(e.cbutton.which) && ButtonOf(e.cbutton.button, &button))
-                MapPadButton(app, e.cbutton.which, button, e.type == SDL_CONTROLLERBUTTONDOWN);
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            if (!controllers.count(e.caxis.which)) break;
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) MapPadAxis(app, e.caxis.which, PadAxis::LeftX, e.caxis.value);
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) MapPadAxis(app, e.caxis.which, PadAxis::LeftY, e.caxis.value);
-            break;
-        default:
-            break;
-    }
-    return false;
-}

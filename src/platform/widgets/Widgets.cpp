@@ -1,3 +1,5 @@
+// The intro form's widgets: panels, buttons and the menu bar, drawn with SDL's renderer in the
+// game's own look.
 #include "platform/Widgets.h"
 
 #include <SDL.h>
@@ -7,8 +9,9 @@
 
 #include "platform/Canvas.h"
 #include "platform/Forms.h"
-#include "platform/Headless.h"
-#include "platform/WindowInternal.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/core/Trace.h"
+#include "platform/widgets/WidgetRenderer.h"
 
 namespace {
 constexpr const char* ControlFontFamily = "DejaVu Sans:bold";   // the face of the game's pictures
@@ -23,11 +26,6 @@ constexpr int DropDownTextRight = 22;
 constexpr int DropDownItemHeight = 18;
 constexpr int DropDownBorder = 3;
 constexpr int DropDownMinWidth = 80;
-
-// Where the controls draw: the window's renderer, or an off-screen one while a test looks at
-// the controls headless.
-SDL_Renderer* offscreenRenderer = nullptr;
-SDL_Renderer* WidgetRenderer() { return offscreenRenderer ? offscreenRenderer : MainRenderer(); }
 
 int fontUsers = 0;
 TTF_Font* controlFont = nullptr;
@@ -365,28 +363,4 @@ void TMainMenu::Paint(int formWidth) const {
         DrawCaption(r, line.Left + DropDownTextLeft, line.Top + (line.Height() - TextHeight()) / 2, item.Caption,
                     i == hot_ ? clWhite : Ink);
     }
-}
-
-// ---- headless ----
-
-std::vector<uint32_t> headless::PaintWidgets(TForm& form, int width, int height) {
-    std::vector<uint32_t> pixels;
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
-    if (!target) return pixels;
-    offscreenRenderer = SDL_CreateSoftwareRenderer(target);
-    if (offscreenRenderer) {
-        SetColour(offscreenRenderer, form.Color);
-        SDL_RenderClear(offscreenRenderer);
-        form.PaintWidgets();
-        SDL_RenderPresent(offscreenRenderer);
-        SDL_DestroyRenderer(offscreenRenderer);
-        offscreenRenderer = nullptr;
-        pixels.resize(size_t(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch);
-            for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = row[x] & 0xffffff;
-        }
-    }
-    SDL_FreeSurface(target);
-    return pixels;
 }

@@ -7,6 +7,11 @@
 // True when sound goes to SDL_mixer's output; false for the recording back end (headless,
 // unless a test asked for the device with UseDeviceAudio).
 bool AudioToDevice();
+// The back end's choice, made at start-up: the window plays on the device, headless records.
+void ChooseDeviceAudio(bool onDevice);
+// Sends the mixer's and the media players' sound to the real output even when headless (tests
+// that listen to what SDL_mixer produces, for example through SDL's disk audio driver).
+void UseDeviceAudio(bool on);
 
 // SDL_mixer's output, opened on first use and closed with the last release. Returns false when
 // the device cannot be opened (then nothing needs releasing).
