@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Types.h"
+#include "drawing/Colours.h"
 
 class TForm;
 class DeviceContext;
@@ -174,8 +175,6 @@ private:
     friend class IDirectDrawSurface;
     friend class IDirectDrawPalette;
     IDirectDraw() = default;
-    void Present();                // shows the primary surface's front buffer in the window
-    void PaceFrame();              // in the window: waits for the frame's time
     void Forget(IDirectDrawSurface* surface);
     void Forget(IDirectDrawPalette* palette);
     std::vector<IDirectDrawSurface*> surfaces_;
@@ -187,9 +186,6 @@ private:
     int modeWidth_ = 0;
     int modeHeight_ = 0;
     uint64_t flips_ = 0;
-    bool leftFullScreen_ = false;  // FlipToGDISurface showed the desktop
-    struct PresentTarget;          // the window's streaming texture
-    PresentTarget* target_ = nullptr;
 };
 
 HRESULT DirectDrawCreate(IDirectDraw** out);
@@ -197,12 +193,10 @@ HRESULT DirectDrawCreate(IDirectDraw** out);
 // The display object alive now, or nullptr (the window presents its primary surface).
 IDirectDraw* CurrentDirectDraw();
 
-// The 3-3-2 ramp a primary surface without a palette shows.
-const std::array<PALETTEENTRY, 256>& DefaultPalette();
-// The index of the palette entry nearest to (r, g, b); the lowest index among equals.
-uint8_t NearestPaletteIndex(const std::array<PALETTEENTRY, 256>& palette, uint8_t r, uint8_t g, uint8_t b);
-uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b);
 // The conversion of a present: 8-bit indices through `palette`, or 565 pixels, into 0x00RRGGBB
 // pixels; `outPitch` counts pixels.
 void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
                    uint32_t* out, int outPitch);
+// The same for rows first..first+count-1 only; `out` points at the first of them.
+void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette, int first,
+                       int count, uint32_t* out, int outPitch);
