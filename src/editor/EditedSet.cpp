@@ -220,7 +220,7 @@ std::vector<CellFault> EditedSet::Faults() const {
             faults.push_back({level, -1, -1, e.what()});   // a cell of no legend character
         }
     }
-    if (now_.name.empty()) faults.push_back({current_, -1, -1, "the set has no name"});
+    if (now_.name.empty()) faults.push_back({current_, -1, -1, "the set has no name", true});
     return faults;
 }
 

@@ -33,6 +33,7 @@ struct SetContents {
 struct CellFault {
     int level = 0, column = -1, row = -1;
     std::string what;
+    bool ofTheSet = false;   // the set's own (no name), not its level's
 };
 
 class EditedSet {

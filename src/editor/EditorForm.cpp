@@ -24,6 +24,7 @@ constexpr int ChosenTextY = 446, HelpTextY = 462;
 constexpr int StatusX = 14, TitleY = 2, LevelY = 18, FaultY = 36;
 
 namespace key {
+constexpr uint16_t F9 = 120;
 constexpr uint16_t Tab = 9, PageUp = 33, PageDown = 34, Insert = 45, Delete = 46, Control = 17;
 constexpr uint16_t F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
 }  // namespace key
@@ -114,18 +115,30 @@ TRect TEditorForm::PaletteRect(int index) {
     return Rect(x, DropY, x + DropW, DropY + DropH);
 }
 
-// The editor owns the display while it is shown; the game form makes its own when it shows.
+void TEditorForm::ShowOn(IDirectDraw* display, IDirectDrawSurface* primary, IDirectDrawSurface* back) {
+    dd_ = display;
+    primary_ = primary;
+    back_ = back;
+    ownDisplay_ = false;
+    Show();
+}
+
+// Shown on its own, the editor makes the display and releases it when it hides, before the game
+// form makes its own.
 void TEditorForm::FormShow() {
-    Check(DirectDrawCreate(&dd_), "no display");
+    if (!dd_) {
+        ownDisplay_ = true;
+        Check(DirectDrawCreate(&dd_), "no display");
+        Check(dd_->SetDisplayMode(ScreenW, ScreenH, Depth), "no display mode");
+        DDSURFACEDESC desc;
+        desc.dwSize = sizeof desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        Check(dd_->CreateSurface(desc, &primary_), "no primary surface");
+        Check(primary_->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back_), "no back buffer");
+    }
     Check(dd_->SetCooperativeLevel(this, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), "no exclusive access");
-    Check(dd_->SetDisplayMode(ScreenW, ScreenH, Depth), "no display mode");
-    DDSURFACEDESC desc;
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    Check(dd_->CreateSurface(desc, &primary_), "no primary surface");
-    Check(primary_->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back_), "no back buffer");
     palette_ = DDMakePalette(dd_, SheetFile);
     Check(primary_->SetPalette(palette_), "no palette");
     sprites_ = DDMakeSurface(dd_, SheetFile, 0, 0);
@@ -144,10 +157,39 @@ void TEditorForm::FormShow() {
 void TEditorForm::FormHide() {
     if (!dd_) return;
     Application->OnIdle = previousIdle_;
-    dd_->Release();   // with its surfaces and palettes
+    if (ownDisplay_) {
+        dd_->Release();   // with its surfaces and palettes
+    } else {
+        for (IDirectDrawSurface* s : {sprites_, picture_})
+            if (s) s->Release();
+        if (palette_) palette_->Release();
+    }
     dd_ = nullptr;
     primary_ = back_ = sprites_ = picture_ = nullptr;
     palette_ = nullptr;
+    ownDisplay_ = true;
+}
+
+void TEditorForm::Detach() {
+    FormHide();
+    Hide();
+}
+
+std::string TEditorForm::CurrentLevelText() const {
+    editor::SetContents one{set_.Contents().name.empty() ? "?" : set_.Contents().name, "", {set_.Level()}};
+    return editor::EditedSet(one).Text();
+}
+
+// A level with a fault is not played: the game would refuse it all the same.
+void TEditorForm::Play() {
+    for (const editor::CellFault& f : Faults())
+        if (f.level == set_.Current() && !f.ofTheSet) {
+            Say(PlayerText("editor.unplayable", "Уровень с ошибкой не играется") + ": " + f.what);
+            return;
+        }
+    if (!OnPlay) return;
+    Detach();
+    OnPlay();
 }
 
 void TEditorForm::ShowPicture() {
@@ -343,6 +385,7 @@ void TEditorForm::KeyDown(uint16_t key) {
         case key::F3: typing_ = Typing::Author; typed_ = Utf8ToCp1251(set_.Contents().author); break;
         case key::F4: typing_ = Typing::Title; typed_ = Utf8ToCp1251(set_.Level().title); break;
         case VK::Escape: Leave(); break;
+        case key::F9: Play(); break;
         default: break;
     }
 }
@@ -384,7 +427,6 @@ void TEditorForm::Leave() {
         return;
     }
     askedToLeave_ = false;
-    FormHide();
-    Hide();
+    Detach();
     if (OnLeave) OnLeave();
 }

@@ -1,13 +1,15 @@
 // TEditorForm, the level editor: a form of its own on the logical 640 x 480 screen, drawn with
 // the game's sprite sheet over the level's own picture, each brick where the game draws it.
 //
+// F9 ("Play") hands the current level to the game form (see PlayFromEditor.h).
+//
 // Mouse: a click or a drag places the chosen brick or drop, the right button clears; a click on
 // the palette (below the grid) chooses. Keys: the arrows move a cell cursor, Space places,
 // Delete clears, a brick's character chooses it, Tab the next palette entry; Ctrl+Z undoes,
 // Ctrl+Y redoes, Ctrl+S saves; PageUp / PageDown go to the previous / next level, Insert adds
 // one, Ctrl+Delete removes it, Ctrl+PageUp / Ctrl+PageDown move it; F5 / F6 choose the picture,
 // F7 / F8 the music, F2 / F3 / F4 type the set's name, its author and the level's title (Enter
-// ends). Escape leaves, asking first when there is unsaved work.
+// ends); F9 plays the level. Escape leaves, asking first when there is unsaved work.
 //
 // The platform's key messages carry no modifier state: Ctrl is the Ctrl key pressed just before
 // the key it modifies.
@@ -34,6 +36,14 @@ public:
 
     // Run when the player leaves the editor (after the form is hidden).
     std::function<void()> OnLeave;
+    // Run by F9 on a level without faults, after the form is hidden: play the current level.
+    std::function<void()> OnPlay;
+
+    // Shows the editor on a display that another form made (the game's, after a level was
+    // played): the editor draws on its flipping chain and leaves it to that form when it hides.
+    void ShowOn(IDirectDraw* display, IDirectDrawSurface* primary, IDirectDrawSurface* back);
+    // The current level alone, as a set file's text, for playing it.
+    std::string CurrentLevelText() const;
 
     // The screen's layout, for the mouse and for tests.
     static TRect CellRect(int column, int row);
@@ -57,6 +67,8 @@ private:
     void KeyPress(char key);
     void ControlKey(uint16_t key);
     void Leave();
+    void Play();
+    void Detach();   // hides, giving back or releasing the display
     void Save();
     void ApplyToCell(int column, int row, bool clear);
     void ShowPicture();
@@ -85,6 +97,7 @@ private:
     bool checkedOnce_ = false;
 
     IDirectDraw* dd_ = nullptr;
+    bool ownDisplay_ = true;   // the editor made dd_ and releases it
     IDirectDrawSurface* primary_ = nullptr;
     IDirectDrawSurface* back_ = nullptr;
     IDirectDrawSurface* sprites_ = nullptr;

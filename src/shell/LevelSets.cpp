@@ -93,6 +93,11 @@ bool WritePlayFiles(const lv::LevelSet& set, const std::string& folder, std::str
 
 }  // namespace
 
+int LevelCountOf(int levels) {
+    constexpr int OwnLevels = 13;
+    return (levels > 0 ? levels : OwnLevels) + 1;
+}
+
 std::string UserLevelSetFolder() { return UserGameFolder() + "/" + UserSetsFolderName; }
 
 std::vector<LevelSetEntry> AvailableLevelSets() {
@@ -142,14 +147,12 @@ std::string LevelSetFileToEdit() {
     return chosenPath.empty() ? UserLevelSetFolder() + "/" + NewSetName + lv::kSetFileSuffix : chosenPath;
 }
 
-int PrepareChosenLevelSet(std::string& fault) {
+int PrepareLevelSetText(const std::string& text, const std::string& file, const std::string& id, std::string& fault) {
     SetLevelSetFolder("");
-    if (chosenPath.empty()) return 0;
-    std::string text, error;
     try {
-        if (!ReadSetText(chosenPath, text, error)) throw std::runtime_error(chosenPath + ": " + error);
-        const lv::LevelSet set = lv::CompileLevelSet(text, chosenPath);
-        const std::string folder = PlayFolder(chosenId);
+        const lv::LevelSet set = lv::CompileLevelSet(text, file);
+        const std::string folder = PlayFolder(id);
+        std::string error;
         if (!WritePlayFiles(set, folder, error)) throw std::runtime_error("cannot write " + folder + ": " + error);
         SetLevelSetFolder(folder);
         return int(set.levels.size());
@@ -158,4 +161,16 @@ int PrepareChosenLevelSet(std::string& fault) {
         Say(fault);
         return 0;
     }
+}
+
+int PrepareChosenLevelSet(std::string& fault) {
+    SetLevelSetFolder("");
+    if (chosenPath.empty()) return 0;
+    std::string text, error;
+    if (!ReadSetText(chosenPath, text, error)) {
+        fault = "The level set cannot be played; the game plays its own levels. " + chosenPath + ": " + error;
+        Say(fault);
+        return 0;
+    }
+    return PrepareLevelSetText(text, chosenPath, chosenId, fault);
 }

@@ -38,6 +38,14 @@ const std::string& ChosenLevelSet();   // its id, BuiltinLevelSetName for the ga
 // levels a new set in the player's folder.
 std::string LevelSetFileToEdit();
 
+// The game's LevelCount for a set of `levels` levels, 0 for the game's own thirteen: one more
+// than the levels, where the game wraps back to its first.
+int LevelCountOf(int levels);
+
+// Compiles the set of `text` (read from `file`, for messages) into the play folder of `id` and
+// points the file lookup at it; the number of levels, or 0 with `fault` set (also on stderr).
+int PrepareLevelSetText(const std::string& text, const std::string& file, const std::string& id, std::string& fault);
+
 // Compiles the chosen set and points the file lookup at it. Returns the number of levels to
 // play (0 for the game's own). On a fault the lookup stays on the game's own levels, 0 is
 // returned and `fault` says which set and where (also on stderr).

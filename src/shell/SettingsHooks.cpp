@@ -64,7 +64,7 @@ void ApplyToGame(TForm1& game) {
 // A set of fewer levels than the game's own wraps after its last one, as the game's own wrap
 // after the thirteenth. A set that cannot be played is named once the game form is up.
 void ApplyLevelSet(int levels, const std::string& fault) {
-    if (levels > 0) LevelCount = levels + 1;
+    LevelCount = LevelCountOf(levels);
     if (!fault.empty()) MessageDlg(fault, TMsgDlgType::mtError);
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/Unit1.h"
 #include "editor/EditorForm.h"
+#include "editor/PlayFromEditor.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "shell/Language.h"
@@ -140,7 +141,12 @@ void TForm2::EditorClick() {
     MediaPlayer1.Close();
     if (!editor_) {
         editor_ = std::make_unique<TEditorForm>();
-        editor_->OnLeave = [this] { Show(); };
+        // After a level was played the game form is up: leaving goes to its menu.
+        editor_->OnLeave = [this] {
+            if (Form1->Visible()) LeaveEditorToGame(*Form1);
+            else Show();
+        };
+        ConnectPlay(*editor_, *Form1);
     }
     std::string error;
     editor_->Open(LevelSetFileToEdit(), error);

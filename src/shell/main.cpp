@@ -9,6 +9,7 @@
 
 #include "display/Unit1.h"
 #include "editor/EditorForm.h"
+#include "editor/PlayFromEditor.h"
 #include "platform/Application.h"
 #include "platform/Platform.h"
 #include "shell/CommandLine.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     }
     Form2 = new TForm2();
     Form1 = new TForm1();
+    if (editor) ConnectPlay(*editor, *Form1);
     SetGameScreenQuery(QueryGameScreen);
     HookSettings(*Form2, *Form1);
     SetGameInputQuery(QueryGameInput);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The level editor in the real program under Xvfb: started with --edit=FILE, a level made with
 # the mouse (the set's name typed, a red and a steel brick placed, a cell dragged over and one
-# cleared with the right button), saved with Ctrl+S, left with Escape; then the set chosen with
-# --levels and played: its bricks stand on the screen where the editor put them.
+# cleared with the right button), saved with Ctrl+S, played with F9 and back with Escape, left
+# with Escape; then the set chosen with --levels and played: its bricks stand on the screen where
+# the editor put them.
 # Usage: run-editor.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -43,6 +44,16 @@ shot editor
 expect_like_sheet editor super.bmp "$(cell_x 2)" "$(cell_y 1)" 16 270 0
 expect_like_sheet editor super.bmp "$(cell_x 0)" "$(cell_y 0)" 16 290 0
 xdotool keydown ctrl key s keyup ctrl; sleep 0.5
+# F9 plays the level at once in the game; Escape comes back to the editor where it was.
+key F9 2.5
+xdotool mousemove 620 470; sleep 0.3
+shot played
+expect_like_sheet played super.bmp "$(cell_x 4)" "$(cell_y 3)" 16 270 0
+expect_like_sheet played super.bmp "$(cell_x 0)" "$(cell_y 0)" 16 290 0
+key Escape 1
+shot back-in-editor
+expect_like_sheet back-in-editor super.bmp "$(cell_x 2)" "$(cell_y 1)" 16 270 0
+expect_like_sheet back-in-editor super.bmp "$(palette_x "$steel")" "$(palette_y "$steel")" 16 290 0   # the palette
 key Escape 1
 wait "$game" || fail "the editor exited with an error; see $work/editor.log"
 game=
