@@ -4,7 +4,7 @@
 # phase, its peak resident memory, the time from "Вперёд" to the first menu frame and the intervals
 # between the frames of the play phase (median, 99th percentile, longest, how many over 25 ms).
 # It does so twice: full screen on a 640x480 screen, then in a 2x window (--window, 1280x960) on a
-# 1280x1024 screen.
+# 1280x1024 screen. Then the level editor's CPU share, against the menu's target.
 # Usage: run-cost.sh PATH/TO/brickfall [WORK_FOLDER]
 # Environment: COST_SECONDS (length of each phase, 30); COST_COLOURS=16 to play in 65536 colours
 # instead of 256; COST_RENDERER=software to make SDL draw the window with its software renderer
@@ -208,9 +208,48 @@ run_mode() {
   below "$first_frame_ms" "$max_first_frame_ms" "$name: the time to the first menu frame"
 }
 
+# The level editor (--edit) on a copy of the game's own levels, full screen: the pointer wanders
+# over the grid and the palette; its target is the menu's.
+editor_mover() {
+  move $(( 30 + ($1 * 53) % 560 )) $(( 70 + ($1 * 37) % 380 ))
+  return 0
+}
+run_editor() {
+  local dir="$work/editor" display_fd number
+  mkdir -p "$dir"
+  log="$dir/game.log"
+  origin_x=0; origin_y=0; scale=1
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
+  xvfb=$!
+  read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start; see $dir/xvfb.log"
+  exec {display_fd}<&-
+  export DISPLAY=:$number
+  cp "$work/game/brickfall.levels" "$dir/editing.levels"
+  (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy "${renderer_env[@]}" "$program" --edit="$dir/editing.levels" \
+     > "$log" 2>&1) &
+  game=$!
+  sleep 2
+  alive
+  local editor
+  mapfile -t editor < <(measure "$seconds" editor_mover)
+  [ "${#editor[@]}" = 4 ] || fail "the editor phase was cut short"
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+  local editor_cpu; editor_cpu=$(percent "${editor[0]}")
+  printf 'editor: %s s, Xvfb 640x480x24\n  editor: %6s %% of one core   (Xvfb itself %s %%)\n' \
+    "$seconds" "$editor_cpu" "$(percent "${editor[1]}")" | tee -a "$work/report.txt"
+  below "$editor_cpu" "$max_cpu_percent" "editor: the editor's CPU share"
+}
+
 echo "cost of the real program, dummy audio, $colours colours, $renderer renderer" | tee "$work/report.txt"
 run_mode fullscreen 640x480x24 0 0 1 "$max_cpu_percent"
 run_mode window-2x 1280x1024x24 0 32 2 "$max_window_play_cpu_percent" --window
+run_editor
 
 [ "$missed" = 0 ] && echo "cost: every target met"
 [ "${COST_REPORT_ONLY:-0}" = 1 ] && exit 0
