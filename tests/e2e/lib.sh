@@ -48,6 +48,19 @@ stop_all() {
   return 0
 }
 
+# A game whose player's files (level sets) lie in $work/data: copy_game, start_display, and
+# `sets`, the folder of the player's level sets, made.
+start_with_own_data() {
+  copy_game
+  start_display
+  export XDG_DATA_HOME=$work/data
+  sets=$XDG_DATA_HOME/brickfall/levels
+  mkdir -p "$sets"
+}
+# Cell (column, row) of the level grid: its middle on the screen, at x = 14 + 34c, y = 64 + 18r.
+cell_x() { echo $(( 14 + 34 * $1 + 16 )); }
+cell_y() { echo $(( 64 + 18 * $1 + 8 )); }
+
 shot() { import -window root "$work/$1.png"; }
 # pixel NAME X Y: "r g b" of a screenshot
 pixel() { convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }

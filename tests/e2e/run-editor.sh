@@ -9,14 +9,9 @@ set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
 take_arguments "$@"
-copy_game
-start_display
-export XDG_DATA_HOME=$work/data
+start_with_own_data
 set_file=$work/made.levels
 
-# Cell (column, row) of the grid: its middle on the screen, at x = 14 + 34c, y = 64 + 18r.
-cell_x() { echo $(( 14 + 34 * $1 + 16 )); }
-cell_y() { echo $(( 64 + 18 * $1 + 8 )); }
 # The palette below the grid: the legend's bricks in their character order, 17 a row, 34 apart.
 palette_x() { echo $(( 14 + 34 * ($1 % 17) + 16 )); }
 palette_y() { echo $(( 384 + 20 * ($1 / 17) + 8 )); }

@@ -8,11 +8,7 @@ set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
 take_arguments "$@"
-copy_game
-start_display
-export XDG_DATA_HOME=$work/data
-sets=$XDG_DATA_HOME/brickfall/levels
-mkdir -p "$sets"
+start_with_own_data
 empty='.................  .................'
 {
   echo "name End to end"
@@ -36,10 +32,6 @@ start_game() {       # start_game NAME SET
   game=$!
   sleep 2
 }
-
-# Cell (column, row) of the grid: its middle on the screen, at x = 14 + 34c, y = 64 + 18r.
-cell_x() { echo $(( 14 + 34 * $1 + 16 )); }
-cell_y() { echo $(( 64 + 18 * $1 + 8 )); }
 
 start_game good e2e
 pass_intro menu-good 0

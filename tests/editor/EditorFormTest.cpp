@@ -217,15 +217,8 @@ class EditorFromTheIntro : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        if (const char* old = std::getenv("XDG_DATA_HOME")) saved = old;
-        setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+        UseOwnDataHome();
     }
-    void TearDown() override {
-        if (saved.empty()) unsetenv("XDG_DATA_HOME");
-        else setenv("XDG_DATA_HOME", saved.c_str(), 1);
-        ProgramFixture::TearDown();
-    }
-    std::string saved;
 };
 
 TEST_F(EditorFromTheIntro, TheMenuOpensTheEditorAndEscapeComesBack) {

@@ -25,14 +25,11 @@ class EditorPlay : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        if (const char* old = std::getenv("XDG_DATA_HOME")) saved = old;
-        setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+        UseOwnDataHome();
     }
     void TearDown() override {
         editor.reset();
         ChooseLevelSet("");
-        if (saved.empty()) unsetenv("XDG_DATA_HOME");
-        else setenv("XDG_DATA_HOME", saved.c_str(), 1);
         ProgramFixture::TearDown();
     }
 
@@ -70,7 +67,6 @@ protected:
     }
 
     std::unique_ptr<TEditorForm> editor;
-    std::string saved;
     int leaves = 0;
 };
 

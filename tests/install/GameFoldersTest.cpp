@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "shell/GameFolders.h"
 #include "support/GameFixture.h"
+#include "support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
 
@@ -21,25 +22,8 @@ namespace {
 
 void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
-// Sets or clears a variable for one test and puts the old value back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+// Sets or clears a variable for one test.
+using ScopedEnv = ScopedEnvironment;
 
 // A folder tree in the test's temporary folder: prefix/lib/brickfall for the program,
 // prefix/share/brickfall for installed data, home/ for the user.

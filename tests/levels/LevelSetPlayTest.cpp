@@ -55,18 +55,13 @@ class LevelSetPlay : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        const char* old = std::getenv("XDG_DATA_HOME");
-        hadXdg = old != nullptr;
-        if (old) savedXdg = old;
-        setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+        UseOwnDataHome();
         sets = UserLevelSetFolder();
         fs::create_directories(sets);
     }
     void TearDown() override {
         ChooseLevelSet("");
         SetLevelSetFolder("");
-        if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
         ProgramFixture::TearDown();
     }
 
@@ -87,8 +82,6 @@ protected:
     }
 
     std::string sets;
-    std::string savedXdg;
-    bool hadXdg = false;
 };
 
 TEST_F(LevelSetPlay, ASetOfThreePlaysOneTwoThreeOneKeepingScoreAndLives) {

@@ -17,7 +17,10 @@ void ProgramFixture::TearDown() {
     delete Form2;
     Form2 = nullptr;
     GameFixture::TearDown();
+    dataHome_.reset();
 }
+
+void ProgramFixture::UseOwnDataHome() { dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", folder + "/xdg"); }
 
 void ProgramFixture::StartProgram() {
     Form2 = new TForm2();
