@@ -62,6 +62,14 @@ void Text(TDDCanvas& canvas, int x, int y, const std::string& text, TColor colou
     canvas.TextOut(x, y, text);
 }
 
+// A brick by its picture's name in the legend; a drop by its number, in the player's language.
+std::string NameOf(const editor::PaletteEntry& entry) {
+    if (!entry.drop) return entry.name;
+    const int bonus = lv::BonusCode(entry.character);
+    if (bonus == 20) return PlayerText("editor.random_drop", "случайный приз");
+    return PlayerText("editor.drop", "приз") + " " + std::to_string(bonus);
+}
+
 bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 }  // namespace
@@ -71,11 +79,24 @@ TEditorForm::TEditorForm() {
     BorderNone = true;
     Color = clBlack;
     OnShow = [this] { FormShow(); };
-    OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) { MouseDown(button, x, y); };
-    OnMouseMove = [this](TShiftState, int x, int y) { MouseMove(x, y); };
+    OnPaint = [this] { Changed(); };
+    OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) {
+        MouseDown(button, x, y);
+        Changed();
+    };
+    OnMouseMove = [this](TShiftState, int x, int y) {
+        MouseMove(x, y);
+        if (dragging_) Changed();
+    };
     OnMouseUp = [this](TMouseButton, TShiftState, int, int) { MouseUp(); };
-    OnKeyDown = [this](uint16_t& key, TShiftState) { KeyDown(key); };
-    OnKeyPress = [this](char& key) { KeyPress(key); };
+    OnKeyDown = [this](uint16_t& key, TShiftState) {
+        KeyDown(key);
+        Changed();
+    };
+    OnKeyPress = [this](char& key) {
+        KeyPress(key);
+        Changed();
+    };
 }
 
 TEditorForm::~TEditorForm() {
@@ -147,9 +168,10 @@ void TEditorForm::FormShow() {
     shownPicture_ = 0;
     ShowPicture();
     previousIdle_ = Application->OnIdle;
+    // Nothing moves in the editor: a frame is drawn when something changed, else the loop waits.
     Application->OnIdle = [this](bool& done) {
-        Paint();
-        done = false;
+        if (dirty_) Paint();
+        done = true;
     };
     Paint();
 }
@@ -252,8 +274,7 @@ void TEditorForm::DrawPalette(TDDCanvas& canvas) {
         if (int(i) == chosen_) Frame(canvas, Rect(r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2), ChosenColour);
     }
     const editor::PaletteEntry& chosen = entries[size_t(chosen_)];
-    Text(canvas, PaletteX, ChosenTextY,
-         std::string(1, chosen.character) + "  " + chosen.name);
+    Text(canvas, PaletteX, ChosenTextY, std::string(1, chosen.character) + "  " + NameOf(chosen));
     Text(canvas, PaletteX, HelpTextY,
          PlayerText("editor.help", "Ctrl+S сохранить  Ctrl+Z/Y отмена/повтор  PgUp/PgDn уровни  F5-F8 картинка, музыка  Esc выход"));
 }
@@ -287,6 +308,7 @@ void TEditorForm::DrawTexts(TDDCanvas& canvas) {
 
 void TEditorForm::Paint() {
     if (!dd_) return;
+    dirty_ = false;
     ShowPicture();
     const TRect whole = Rect(0, 0, ScreenW, ScreenH);
     back_->BltFast(0, 0, picture_, &whole, DDBLTFAST_NOCOLORKEY);

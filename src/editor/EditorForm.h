@@ -73,6 +73,7 @@ private:
     void ApplyToCell(int column, int row, bool clear);
     void ShowPicture();
     void Say(const std::string& text) { status_ = text; }
+    void Changed() { dirty_ = true; }
 
     void DrawGrid(TDDCanvas& canvas);
     void DrawPalette(TDDCanvas& canvas);
@@ -92,6 +93,7 @@ private:
     std::string typed_;
     std::string status_;
     int shownPicture_ = 0;
+    bool dirty_ = true;   // a frame is drawn only after something changed
     editor::SetContents checked_;
     std::vector<editor::CellFault> faults_;
     bool checkedOnce_ = false;
