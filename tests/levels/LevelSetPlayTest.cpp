@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "shell/LevelSets.h"
+#include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
@@ -162,6 +163,8 @@ TEST_F(LevelSetPlay, TheIntroMenuListsAndChoosesSets) {
     WriteSet("b-second.levels", SetOfLevels(2));
     WriteSet("a-first.levels", "name First\nnot a set\n");
     ChooseLevelSet("b-second");
+    const std::string settings = folder + "/config/brickfall.ini";
+    LoadSettings(settings);
     Form2 = new TForm2();
     const auto& items = Form2->NLevels->Items();
     ASSERT_EQ(items.size(), 4u);   // and the editor last
@@ -171,10 +174,13 @@ TEST_F(LevelSetPlay, TheIntroMenuListsAndChoosesSets) {
     EXPECT_EQ(items[3].get(), Form2->NEditor);
     EXPECT_FALSE(items[0]->Checked);
     EXPECT_TRUE(items[2]->Checked);
+    items[2]->Click();
+    EXPECT_NE(Slurp(settings).find("level_set = b-second\n"), std::string::npos) << "the choice is kept";
     items[0]->Click();
     EXPECT_EQ(ChosenLevelSet(), "Brickfall");
     EXPECT_TRUE(items[0]->Checked);
     EXPECT_FALSE(items[2]->Checked);
+    EXPECT_NE(Slurp(settings).find("level_set = Brickfall\n"), std::string::npos);
 }
 
 }  // namespace
