@@ -11,7 +11,7 @@
 namespace {
 // A good value for each key, by its place in the file's key list.
 const char* const GoodValues[] = {"600", "186000", "65536", "window", "1280", "960",
-                                  "smooth", "off", "en", "400", "0"};
+                                  "smooth", "off", "en", "My castles", "400", "0"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
