@@ -6,6 +6,7 @@ extern "C" {
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -564,7 +565,9 @@ TEST(GeneratedLevels, ListAndFilesAgree) {
 
 // Two runs of the generator write the same bytes, and the same as the build did.
 TEST(Generator, IsDeterministic) {
-    fs::path a = fs::temp_directory_path() / "mkdata-run-a", b = fs::temp_directory_path() / "mkdata-run-b";
+    // Folders of this run alone: another build's tests may run the generator at the same time.
+    const std::string unique = std::to_string(getpid());
+    fs::path a = fs::temp_directory_path() / ("mkdata-run-a-" + unique), b = fs::temp_directory_path() / ("mkdata-run-b-" + unique);
     for (const fs::path& d : {a, b}) {
         fs::remove_all(d);
         std::string cmd = std::string("OMP_NUM_THREADS=1 '") + MKDATA_EXE + "' --data '" + BRICKFALL_DATA_DIR + "' --out '" + d.string() + "'";

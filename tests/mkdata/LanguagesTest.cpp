@@ -2,6 +2,7 @@
 // draws for every language beside the Russian ones.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,7 @@ TEST(LanguageSources, AFaultInAnyFileStopsTheBuildAndIsNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path dir = fs::temp_directory_path() / "mkdata-lang-test";
+        const fs::path dir = fs::temp_directory_path() / ("mkdata-lang-test-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const auto& [name, text] : c.files) std::ofstream(dir / name, std::ios::binary) << text;
