@@ -206,3 +206,7 @@ uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b);
 // pixels; `outPitch` counts pixels.
 void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
                    uint32_t* out, int outPitch);
+// The same for the pixels of `area` only: `out` holds the whole picture, and only the area's
+// pixels of it are written.
+void ConvertAreaToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
+                       const TRect& area, uint32_t* out, int outPitch);
