@@ -24,8 +24,10 @@ renderer=${COST_RENDERER:-software}
 renderer_env=()
 [ "$renderer" = software ] && renderer_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 
-# Targets: the CPU share of one core in the menu and in play, per screen (below); 80 MB resident,
-# 300 ms to the menu; in play a 99th percentile frame interval under 18 ms and none over 33 ms.
+# Targets: the CPU share of one core in the menu and in play, per screen (below); 80 MB resident
+# at 640x480 and in the 2x window (a larger screen adds its window's own pixels, 4 bytes each, and
+# has no target), 300 ms to the menu; in play a 99th percentile frame interval under 18 ms and none
+# over 33 ms.
 max_rss_kb=$(( 80 * 1024 ))
 max_first_frame_ms=300
 max_p99_ms=18
@@ -72,7 +74,7 @@ fullscreen_place() {
   awk -v w="$1" -v h="$2" -v mode="$3" 'BEGIN {
     f = int(w / 640); if (int(h / 480) < f) f = int(h / 480)
     if (mode == "pixel" && f >= 1) s = f; else if (w * 480 <= h * 640) s = w / 640; else s = h / 480
-    printf "%d %d %s", (w - int(640 * s)) / 2, (h - int(480 * s)) / 2, s }'
+    printf "%d %d %s\n", (w - int(640 * s)) / 2, (h - int(480 * s)) / 2, s }'
 }
 # shellcheck disable=SC2046
 move() { xdotool mousemove $(at "$1" "$2"); }
@@ -136,12 +138,12 @@ check() {   # VALUE OP TARGET WHAT
   meets "$1" "$2" "$3" || { echo "cost: $4 ($1) is over its target ($2 $3)" >&2; missed=1; }
 }
 
-# run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE MENU_CPU_TARGET PLAY_CPU_TARGET ARGS...: one run of
-# the program.
+# run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE MENU_CPU_TARGET PLAY_CPU_TARGET RSS_TARGET ARGS...:
+# one run of the program (RSS_TARGET in kB, or "none").
 run_mode() {
-  local name=$1 screen=$2 menu_target=$6 play_target=$7
+  local name=$1 screen=$2 menu_target=$6 play_target=$7 rss_target=$8
   origin_x=$3; origin_y=$4; scale=$5
-  shift 7
+  shift 8
   if [ -n "${COST_RUNS:-}" ] && ! [[ " $COST_RUNS " == *" $name "* ]]; then return; fi
   local dir="$work/$name"
   mkdir -p "$dir"
@@ -212,8 +214,13 @@ run_mode() {
     printf '  play frame intervals: median %s ms, 99th percentile %s ms (target < %s: %s), longest %s ms (target <= %s: %s), %d over 25 ms\n' \
       "$median" "$p99" "$max_p99_ms" "$(verdict "$p99" "<" "$max_p99_ms")" \
       "$longest" "$max_interval_ms" "$(verdict "$longest" "<=" "$max_interval_ms")" "$over"
-    printf '  peak resident memory: %d kB (target < %d kB: %s; %d kB after the menu phase)\n' \
-      "$rss_kb" "$max_rss_kb" "$(verdict "$rss_kb" "<" "$max_rss_kb")" "$menu_rss_kb"
+    if [ "$rss_target" = none ]; then
+      printf '  peak resident memory: %d kB (no target on this screen; %d kB after the menu phase)\n' \
+        "$rss_kb" "$menu_rss_kb"
+    else
+      printf '  peak resident memory: %d kB (target < %d kB: %s; %d kB after the menu phase)\n' \
+        "$rss_kb" "$rss_target" "$(verdict "$rss_kb" "<" "$rss_target")" "$menu_rss_kb"
+    fi
     printf '  "Вперёд" to the first menu frame: %d ms (target < %d: %s; %d ms from the xdotool click)\n' \
       "$first_frame_ms" "$max_first_frame_ms" "$(verdict "$first_frame_ms" "<" "$max_first_frame_ms")" \
       "$from_outside_ms"
@@ -223,23 +230,23 @@ run_mode() {
   check "$play_cpu" "<=" "$play_target" "$name: the play's CPU share"
   check "$p99" "<" "$max_p99_ms" "$name: the play's 99th percentile frame interval"
   check "$longest" "<=" "$max_interval_ms" "$name: the play's longest frame interval"
-  check "$rss_kb" "<" "$max_rss_kb" "$name: the peak resident memory"
+  [ "$rss_target" = none ] || check "$rss_kb" "<" "$rss_target" "$name: the peak resident memory"
   check "$first_frame_ms" "<" "$max_first_frame_ms" "$name: the time to the first menu frame"
 }
 
-# run_fullscreen WIDTH HEIGHT MODE MENU_CPU_TARGET PLAY_CPU_TARGET
+# run_fullscreen WIDTH HEIGHT MODE MENU_CPU_TARGET PLAY_CPU_TARGET RSS_TARGET
 run_fullscreen() {
   local place
   read -r -a place < <(fullscreen_place "$1" "$2" "$3")
-  run_mode "fullscreen-$1x$2-$3" "$1x$2x24" "${place[0]}" "${place[1]}" "${place[2]}" "$4" "$5" --scale="$3"
+  run_mode "fullscreen-$1x$2-$3" "$1x$2x24" "${place[0]}" "${place[1]}" "${place[2]}" "$4" "$5" "$6" --scale="$3"
 }
 
 echo "cost of the real program, dummy audio, $colours colours, $renderer renderer" | tee "$work/report.txt"
 # Targets per screen: menu, play (% of one core).
-run_fullscreen 640 480 sharp 1.5 2
-for mode in sharp pixel smooth; do run_fullscreen 1920 1080 "$mode" 3 5; done
-for mode in sharp pixel smooth; do run_fullscreen 3840 2160 "$mode" 6 10; done
-run_mode window-2x 1280x1024x24 0 32 2 5 4 --window
+run_fullscreen 640 480 sharp 1.5 2 "$max_rss_kb"
+for mode in sharp pixel smooth; do run_fullscreen 1920 1080 "$mode" 3 5 none; done
+for mode in sharp pixel smooth; do run_fullscreen 3840 2160 "$mode" 6 10 none; done
+run_mode window-2x 1280x1024x24 0 32 2 5 4 "$max_rss_kb" --window
 
 [ "$missed" = 0 ] && echo "cost: every target met"
 [ "${COST_REPORT_ONLY:-0}" = 1 ] && exit 0

@@ -234,7 +234,9 @@ TEST_P(PartialFramesTest, ShowWhatWholeRedrawsShow) {
     for (int frame = 0; frame < 10; ++frame) {
         if (frame == 4) SDL_SetWindowSize(MainWindow(), otherWidth, otherHeight);
         if (frame == 6 || frame == 7) Fade(7 - frame + 1);
-        if (frame == 8) ASSERT_EQ(palette->SetEntries(0, 256, RandomPalette().data()), DD_OK);
+        if (frame == 8) {
+            ASSERT_EQ(palette->SetEntries(0, 256, RandomPalette().data()), DD_OK);
+        }
         if (frame == 9) {
             std::memcpy(back->Bits(), primary->Bits(), background.size());
         } else {
