@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "platform/Display.h"
-#include "platform/Platform.h"
+#include "BenchDisplay.h"
 #include "platform/window/ChangedAreas.h"
 #include "platform/window/PictureScaling.h"
 
@@ -14,45 +13,27 @@ constexpr int kOutputWidth = 1920;
 constexpr int kOutputHeight = 1080;
 constexpr int kBallSide = 10;
 
-// An 8-bit front buffer with a palette, the window's copy of it and a 1920 x 1080 output.
+// The display's primary surface with a picture, the window's copy of it and a 1920 x 1080 output.
 struct Frame {
-    IDirectDraw* dd = nullptr;
-    IDirectDrawSurface* front = nullptr;
-    IDirectDrawPalette* palette = nullptr;
+    Scene scene;
+    IDirectDrawSurface* front = scene.primary;
     ShownPicture shown;
     std::vector<uint32_t> picture = std::vector<uint32_t>(kLogicalWidth * kLogicalHeight);
     std::vector<uint32_t> output = std::vector<uint32_t>(kOutputWidth * kOutputHeight);
     PictureScaling scaling;
 
     explicit Frame(ScaleMode mode) : scaling(mode, PicturePlacement(mode, kOutputWidth, kOutputHeight)) {
-        PlatformInit(PlatformOptions{true, false});
-        DirectDrawCreate(&dd);
-        dd->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-        dd->SetDisplayMode(640, 480, 8);
-        DDSURFACEDESC desc;
-        desc.dwFlags = DDSD_CAPS;
-        desc.ddsCaps = DDSCAPS_PRIMARYSURFACE;
-        dd->CreateSurface(desc, &front);
-        std::vector<PALETTEENTRY> entries(256);
-        for (int i = 0; i < 256; ++i) entries[size_t(i)] = PALETTEENTRY{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
-        dd->CreatePalette(DDPCAPS_8BIT, entries.data(), &palette);
-        front->SetPalette(palette);
-        for (int y = 0; y < kLogicalHeight; ++y)
-            for (int x = 0; x < kLogicalWidth; ++x) front->SetPixel(x, y, uint32_t(x + y) & 255);
+        scene.ShowPicture();
         Show();
-    }
-    ~Frame() {
-        palette->Release();
-        dd->Release();
-        PlatformShutdown();
     }
     PictureView View() const { return PictureView{front->Bits(), front->Pitch(), front->Width(), front->Height(), 1}; }
     // What a present does with the front buffer: finds, converts and scales what changed.
     void Show() {
-        const PictureChanges changes = shown.Take(View(), dd->PrimaryPalette());
+        const std::array<PALETTEENTRY, 256>& palette = scene.dd->PrimaryPalette();
+        const PictureChanges changes = shown.Take(View(), palette);
         const std::vector<TRect> all{Rect(0, 0, kLogicalWidth, kLogicalHeight)};
         for (const TRect& area : changes.whole ? all : changes.areas) {
-            ConvertAreaToXrgb(*front, dd->PrimaryPalette(), area, picture.data(), kLogicalWidth);
+            ConvertAreaToXrgb(*front, palette, area, picture.data(), kLogicalWidth);
             scaling.Draw(picture.data(), kLogicalWidth, scaling.OutputOf(area), output.data(), kOutputWidth);
         }
     }
