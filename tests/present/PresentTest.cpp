@@ -15,8 +15,8 @@
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 #include "platform/Presentation.h"
-#include "platform/WindowInternal.h"
 #include "platform/window/PictureScaling.h"
+#include "platform/window/Window.h"
 
 namespace {
 struct WindowCase {

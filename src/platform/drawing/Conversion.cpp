@@ -43,3 +43,8 @@ void ConvertAreaToXrgb(const IDirectDrawSurface& surface, const std::array<PALET
     }
     ConvertThrough<uint8_t>(surface, lut, area, out, outPitch);
 }
+
+void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
+                   uint32_t* out, int outPitch) {
+    ConvertAreaToXrgb(surface, palette, Rect(0, 0, surface.Width(), surface.Height()), out, outPitch);
+}
