@@ -15,6 +15,7 @@
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 #include "platform/Presentation.h"
+#include "platform/window/Events.h"
 #include "platform/window/PictureScaling.h"
 #include "platform/window/Window.h"
 
@@ -190,6 +191,28 @@ TEST_P(PresentTest, WindowShowsEveryFrameExactly) {
         }
         Flip();
         ExpectWindowShowsFront(frame++);
+    }
+}
+
+// Whatever spoilt the window's pixels behind the game's back, an exposed, restored or resized
+// window shows the whole picture again at the next frame, even one that changed nothing.
+TEST_P(PresentTest, ASpoiltWindowIsDrawnWholeAgain) {
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) back->SetPixel(x, y, RandomPixel());
+    Flip();
+    for (uint8_t event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SDL_Surface* surface = SDL_GetWindowSurface(MainWindow());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 10, 200, 30)), 0);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(MainWindow());
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        PumpWindowEvents(*app);
+        std::memcpy(back->Bits(), primary->Bits(), size_t(primary->Pitch()) * 480);
+        Flip();
+        ExpectWindowShowsFront(event);
     }
 }
 
