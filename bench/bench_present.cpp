@@ -1,5 +1,6 @@
 // What a frame costs the window, headless: finding, converting and scaling one changed ball-sized
-// area, against converting and scaling the whole picture, into a 1920 x 1080 output in each mode.
+// area, against converting and scaling the whole picture, into a 1920 x 1080 output in each mode
+// (and the whole picture into 3840 x 2160).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,20 +10,20 @@
 #include "platform/window/PictureScaling.h"
 
 namespace {
-constexpr int kOutputWidth = 1920;
-constexpr int kOutputHeight = 1080;
 constexpr int kBallSide = 10;
 
-// The display's primary surface with a picture, the window's copy of it and a 1920 x 1080 output.
+// The display's primary surface with a picture, the window's copy of it and an output.
 struct Frame {
     Scene scene;
     IDirectDrawSurface* front = scene.primary;
     ShownPicture shown;
     std::vector<uint32_t> picture = std::vector<uint32_t>(kLogicalWidth * kLogicalHeight);
-    std::vector<uint32_t> output = std::vector<uint32_t>(kOutputWidth * kOutputHeight);
+    int outputWidth;
+    std::vector<uint32_t> output;
     PictureScaling scaling;
 
-    explicit Frame(ScaleMode mode) : scaling(mode, PicturePlacement(mode, kOutputWidth, kOutputHeight)) {
+    Frame(ScaleMode mode, int width, int height)
+        : outputWidth(width), output(size_t(width) * size_t(height)), scaling(mode, PicturePlacement(mode, width, height)) {
         scene.ShowPicture();
         Show();
     }
@@ -34,7 +35,7 @@ struct Frame {
         const std::vector<TRect> all{Rect(0, 0, kLogicalWidth, kLogicalHeight)};
         for (const TRect& area : changes.whole ? all : changes.areas) {
             ConvertAreaToXrgb(*front, palette, area, picture.data(), kLogicalWidth);
-            scaling.Draw(picture.data(), kLogicalWidth, scaling.OutputOf(area), output.data(), kOutputWidth);
+            scaling.Draw(picture.data(), kLogicalWidth, scaling.OutputOf(area), output.data(), outputWidth);
         }
     }
 };
@@ -43,7 +44,7 @@ ScaleMode ModeOf(const benchmark::State& state) { return ScaleMode(state.range(0
 
 // A ball moves a pixel a frame: its old and new places change.
 void BM_BallAreaFrame1080(benchmark::State& state) {
-    Frame frame(ModeOf(state));
+    Frame frame(ModeOf(state), 1920, 1080);
     int x = 100;
     for (auto _ : state) {
         for (int y = 200; y < 200 + kBallSide; ++y) {
@@ -58,15 +59,18 @@ void BM_BallAreaFrame1080(benchmark::State& state) {
 BENCHMARK(BM_BallAreaFrame1080)->Arg(int(ScaleMode::Sharp))->Arg(int(ScaleMode::Pixel))->Arg(int(ScaleMode::Smooth));
 
 // Everything again, as a new palette asks.
-void BM_WholeFrame1080(benchmark::State& state) {
-    Frame frame(ModeOf(state));
+void WholeFrames(benchmark::State& state, int width, int height) {
+    Frame frame(ModeOf(state), width, height);
     for (auto _ : state) {
         frame.shown.Forget();
         frame.Show();
         benchmark::ClobberMemory();
     }
 }
+void BM_WholeFrame1080(benchmark::State& state) { WholeFrames(state, 1920, 1080); }
+void BM_WholeFrame2160(benchmark::State& state) { WholeFrames(state, 3840, 2160); }
 BENCHMARK(BM_WholeFrame1080)->Arg(int(ScaleMode::Sharp))->Arg(int(ScaleMode::Pixel))->Arg(int(ScaleMode::Smooth));
+BENCHMARK(BM_WholeFrame2160)->Arg(int(ScaleMode::Sharp))->Arg(int(ScaleMode::Pixel))->Arg(int(ScaleMode::Smooth));
 }  // namespace
 
 BENCHMARK_MAIN();
