@@ -20,9 +20,8 @@ public:
     // The picture in a streaming texture of `renderer`, brought up to date with `changes`, the
     // changes of the last Take; nullptr when the renderer cannot make one.
     SDL_Texture* Texture(SDL_Renderer* renderer, const PictureChanges& changes);
-    // The renderer's textures are gone, or the window's copy must be taken whole again.
+    // The renderer's textures are gone: the next one is made and filled afresh.
     void ForgetTexture();
-    void Forget() { shown_.Forget(); }
 
 private:
     ShownPicture shown_;
