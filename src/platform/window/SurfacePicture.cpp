@@ -47,13 +47,17 @@ bool SurfacePicture::Present(SDL_Window* window, ScaleMode mode, const uint32_t*
     } else {
         for (const TRect& area : changes.areas) {
             const PictureRect output = scaling_->OutputOf(area);
+            if (output.w <= 0 || output.h <= 0) continue;
             scaling_->Draw(picture, kLogicalWidth, output, Pixels(surface), surface->pitch / 4);
             sent_.push_back(ToSdl(output));
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const int sentOk = whole ? SDL_UpdateWindowSurface(window)
-                             : SDL_UpdateWindowSurfaceRects(window, sent_.data(), int(sent_.size()));
+    int sentOk = 0;
+    if (whole)
+        sentOk = SDL_UpdateWindowSurface(window);
+    else if (!sent_.empty())
+        sentOk = SDL_UpdateWindowSurfaceRects(window, sent_.data(), int(sent_.size()));
     // What could not be sent is sent whole next time.
     surface_ = sentOk == 0 ? surface : nullptr;
     width_ = surface->w;
