@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Types.h"
+#include "drawing/Colours.h"
 
 class TForm;
 class DeviceContext;
@@ -192,11 +193,6 @@ HRESULT DirectDrawCreate(IDirectDraw** out);
 // The display object alive now, or nullptr (the window presents its primary surface).
 IDirectDraw* CurrentDirectDraw();
 
-// The 3-3-2 ramp a primary surface without a palette shows.
-const std::array<PALETTEENTRY, 256>& DefaultPalette();
-// The index of the palette entry nearest to (r, g, b); the lowest index among equals.
-uint8_t NearestPaletteIndex(const std::array<PALETTEENTRY, 256>& palette, uint8_t r, uint8_t g, uint8_t b);
-uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b);
 // The conversion of a present: 8-bit indices through `palette`, or 565 pixels, into 0x00RRGGBB
 // pixels; `outPitch` counts pixels.
 void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,

@@ -1,24 +1,11 @@
 // The front buffer's pixels as the window shows them: palette indices through the palette, or
 // 565 pixels widened, into 0x00RRGGBB.
 #include <cstddef>
-#include <vector>
 
 #include "platform/Display.h"
+#include "platform/drawing/Colours.h"
 
 namespace {
-// 565 -> 0x00RRGGBB, with the low bits filled so white stays white.
-const std::vector<uint32_t>& Table565() {
-    static const std::vector<uint32_t> table = [] {
-        std::vector<uint32_t> t(65536);
-        for (uint32_t v = 0; v < 65536; ++v) {
-            uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-            t[v] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-        }
-        return t;
-    }();
-    return table;
-}
-
 template <typename Pixel>
 void ConvertThrough(const IDirectDrawSurface& surface, const uint32_t* lut, const TRect& area, uint32_t* out,
                     int outPitch) {
@@ -33,7 +20,7 @@ void ConvertThrough(const IDirectDrawSurface& surface, const uint32_t* lut, cons
 void ConvertAreaToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
                        const TRect& area, uint32_t* out, int outPitch) {
     if (surface.BitsPerPixel() != 8) {
-        ConvertThrough<uint16_t>(surface, Table565().data(), area, out, outPitch);
+        ConvertThrough<uint16_t>(surface, Xrgb565Table(), area, out, outPitch);
         return;
     }
     uint32_t lut[256];

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/drawing/DeviceContext.h"
-#include "platform/core/Trace.h"
-#include "platform/drawing/ScreenBackEnd.h"
 #include "platform/Forms.h"
+#include "platform/core/Trace.h"
+#include "platform/drawing/Colours.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/drawing/RowCopies.h"
+#include "platform/drawing/ScreenBackEnd.h"
 
 namespace {
 IDirectDraw* current = nullptr;
@@ -28,96 +30,13 @@ struct InjectedFault {
 };
 std::vector<InjectedFault> faults;
 
-std::array<PALETTEENTRY, 256> MakeRamp() {
-    std::array<PALETTEENTRY, 256> ramp{};
-    for (int i = 0; i < 256; ++i) {
-        ramp[size_t(i)].peRed = uint8_t((i >> 5) * 255 / 7);
-        ramp[size_t(i)].peGreen = uint8_t(((i >> 2) & 7) * 255 / 7);
-        ramp[size_t(i)].peBlue = uint8_t((i & 3) * 255 / 3);
-    }
-    return ramp;
-}
-
 bool IsPositiveRect(const TRect& r) { return r.Right > r.Left && r.Bottom > r.Top; }
 
 bool RectInside(const TRect& r, int width, int height) {
     return r.Left >= 0 && r.Top >= 0 && r.Right <= width && r.Bottom <= height;
 }
 
-// Keyed copies: a pixel inside the key range key..keyHigh is left out. Sixteen bytes at a time
-// with a select mask (no branch per pixel). The last group of a row may overlap the one before
-// it: it is read before anything is written and gives the overlap the same values.
-template <typename Pixel>
-void CopyKeyedRows(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width, int height,
-                   uint32_t key, uint32_t keyHigh) {
-    typedef Pixel Lanes __attribute__((vector_size(16)));
-    constexpr int kLanes = int(16 / sizeof(Pixel));
-    constexpr int kPixel = int(sizeof(Pixel));
-    const Pixel lo = Pixel(key);
-    const Pixel span = Pixel(keyHigh - key);
-    const Lanes loLanes = lo - Lanes{}, spanLanes = span - Lanes{};
-    auto keyed = [&](const uint8_t* d, const uint8_t* s) {
-        Lanes sv, dv;
-        std::memcpy(&sv, s, 16);
-        std::memcpy(&dv, d, 16);
-        Lanes opaque = Lanes((sv - loLanes) > spanLanes);
-        return Lanes((sv & opaque) | (dv & ~opaque));
-    };
-    for (int row = 0; row < height; ++row) {
-        uint8_t* d = dst + ptrdiff_t(row) * dstPitch;
-        const uint8_t* s = src + ptrdiff_t(row) * srcPitch;
-        if (width < kLanes) {
-            for (int i = 0; i < width; ++i) {
-                Pixel v;
-                std::memcpy(&v, s + i * kPixel, sizeof v);
-                if (Pixel(v - lo) > span) std::memcpy(d + i * kPixel, &v, sizeof v);
-            }
-            continue;
-        }
-        const int last = (width - kLanes) * kPixel;
-        const Lanes tail = keyed(d + last, s + last);
-        for (int i = 0; i + kLanes <= width; i += kLanes) {
-            Lanes v = keyed(d + i * kPixel, s + i * kPixel);
-            std::memcpy(d + i * kPixel, &v, 16);
-        }
-        std::memcpy(d + last, &tail, 16);
-    }
-}
-
-void CopyOpaqueRows(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int rowBytes, int height) {
-    if (rowBytes == dstPitch && rowBytes == srcPitch) {
-        std::memmove(dst, src, size_t(rowBytes) * size_t(height));
-        return;
-    }
-    for (int row = 0; row < height; ++row)
-        std::memmove(dst + ptrdiff_t(row) * dstPitch, src + ptrdiff_t(row) * srcPitch, size_t(rowBytes));
-}
 }  // namespace
-
-const std::array<PALETTEENTRY, 256>& DefaultPalette() {
-    static const std::array<PALETTEENTRY, 256> ramp = MakeRamp();
-    return ramp;
-}
-
-uint8_t NearestPaletteIndex(const std::array<PALETTEENTRY, 256>& palette, uint8_t r, uint8_t g, uint8_t b) {
-    int best = 0;
-    int bestDistance = INT32_MAX;
-    for (int i = 0; i < 256; ++i) {
-        const PALETTEENTRY& e = palette[size_t(i)];
-        int dr = int(e.peRed) - r, dg = int(e.peGreen) - g, db = int(e.peBlue) - b;
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-            if (distance == 0) break;
-        }
-    }
-    return uint8_t(best);
-}
-
-uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b) {
-    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
 
 // ---- palettes ----
 
@@ -177,9 +96,9 @@ HRESULT IDirectDrawSurface::BltFast(int x, int y, IDirectDrawSurface* source, co
     if (!keyed)
         CopyOpaqueRows(dst, Pitch(), src, srcPitch, w * bytes, h);
     else if (bytes == 1)
-        CopyKeyedRows<uint8_t>(dst, Pitch(), src, srcPitch, w, h, source->key_, source->keyHigh_);
+        CopyKeyedRows8(dst, Pitch(), src, srcPitch, w, h, source->key_, source->keyHigh_);
     else
-        CopyKeyedRows<uint16_t>(dst, Pitch(), src, srcPitch, w, h, source->key_, source->keyHigh_);
+        CopyKeyedRows16(dst, Pitch(), src, srcPitch, w, h, source->key_, source->keyHigh_);
     return DD_OK;
 }
 
