@@ -2,30 +2,33 @@
 # What the real program costs in a real window: it runs under Xvfb, driven by xdotool, for a while
 # in the menu and a while in play, and reports the CPU time it used per second of wall time in each
 # phase, its peak resident memory, the time from "Вперёд" to the first menu frame and the intervals
-# between the frames of the play phase (median, 99th percentile, longest, how many over 25 ms).
-# It does so twice: full screen on a 640x480 screen, then in a 2x window (--window, 1280x960) on a
-# 1280x1024 screen. Then the level editor's CPU share, against the menu's target.
+# between the frames of the play phase (median, 99th percentile, longest, how many over 25 ms),
+# each beside its target.
+# It does so full screen on a 640x480 screen, on a 1920x1080 and a 3840x2160 screen in each scaling
+# mode, and in a 2x window (--window, 1280x960) on a 1280x1024 screen; then the level editor's CPU
+# share, against the menu's target (run "editor").
 # Usage: run-cost.sh PATH/TO/brickfall [WORK_FOLDER]
-# Environment: COST_SECONDS (length of each phase, 30); COST_COLOURS=16 to play in 65536 colours
-# instead of 256; COST_RENDERER=software to make SDL draw the window with its software renderer
-# rather than the one it picks (OpenGL, which under Xvfb is Mesa's llvmpipe); COST_REPORT_ONLY=1
-# to exit 0 even when a target is missed.
+# Environment: COST_SECONDS (length of each phase, 20); COST_COLOURS=16 to play in 65536 colours
+# instead of 256; COST_RENDERER=default to let SDL pick its renderer (where a GPU is found, OpenGL)
+# rather than its software renderer, which the targets are for; COST_RUNS to measure only the runs
+# named (e.g. "fullscreen-640x480 window-2x"); COST_REPORT_ONLY=1 to exit 0 even when a target is
+# missed.
 # The program writes its moments to BRICKFALL_TRACE: the click of "Вперёд" and the first frame; and
 # the wall-clock time of every frame to BRICKFALL_FRAME_TIMES when it ends.
 set -euo pipefail
 program=$(readlink -f "$1")
 work=$(readlink -f "${2:-$(dirname "$program")/../cost}")
-seconds=${COST_SECONDS:-30}
+seconds=${COST_SECONDS:-20}
 colours=${COST_COLOURS:-256}
 [ "$colours" = 16 ] && colours=65536
-renderer=${COST_RENDERER:-default}
+renderer=${COST_RENDERER:-software}
 renderer_env=()
 [ "$renderer" = software ] && renderer_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 
-# Targets: a twentieth of one core in each phase (a 2x window in play: 4 %), 80 MB resident, 300 ms
-# to the menu; in play a 99th percentile frame interval under 18 ms and none over 33 ms.
-max_cpu_percent=5
-max_window_play_cpu_percent=4
+# Targets: the CPU share of one core in the menu and in play, per screen (below); 80 MB resident
+# at 640x480 and in the 2x window (a larger screen adds its window's own pixels, 4 bytes each, and
+# has no target), 300 ms to the menu; in play a 99th percentile frame interval under 18 ms and none
+# over 33 ms.
 max_rss_kb=$(( 80 * 1024 ))
 max_first_frame_ms=300
 max_p99_ms=18
@@ -66,6 +69,14 @@ origin_x=0; origin_y=0; scale=1
 # A point of the 640 x 480 picture on the screen.
 at() { awk -v x="$1" -v y="$2" -v x0="$origin_x" -v y0="$origin_y" -v s="$scale" \
          'BEGIN { printf "%d %d", x0 + (x + 0.5) * s, y0 + (y + 0.5) * s }'; }
+# fullscreen_place WIDTH HEIGHT MODE: "x y scale" of the picture on a full screen, as the program
+# places it: pixel mode the largest whole multiple that fits, sharp and smooth the largest 4:3.
+fullscreen_place() {
+  awk -v w="$1" -v h="$2" -v mode="$3" 'BEGIN {
+    f = int(w / 640); if (int(h / 480) < f) f = int(h / 480)
+    if (mode == "pixel" && f >= 1) s = f; else if (w * 480 <= h * 640) s = w / 640; else s = h / 480
+    printf "%d %d %s\n", (w - int(640 * s)) / 2, (h - int(480 * s)) / 2, s }'
+}
 # shellcheck disable=SC2046
 move() { xdotool mousemove $(at "$1" "$2"); }
 click() { move "$1" "$2"; sleep 0.05; xdotool click 1; }
@@ -121,14 +132,20 @@ play_mover() {
 
 percent() { awk "BEGIN { printf \"%.2f\", $1 * 100 }"; }
 missed=0
-below() { awk "BEGIN { exit !($1 < $2) }" || { echo "cost: $3 is over its target of $2" >&2; missed=1; }; }
-at_most() { awk "BEGIN { exit !($1 <= $2) }" || { echo "cost: $3 is over its target of $2" >&2; missed=1; }; }
+# A figure and its target, side by side; a missed target is counted and said again at the end.
+meets() { awk "BEGIN { exit !($1 $2 $3) }"; }
+verdict() { if meets "$1" "$2" "$3"; then echo "met"; else echo "MISSED"; fi; }
+check() {   # VALUE OP TARGET WHAT
+  meets "$1" "$2" "$3" || { echo "cost: $4 ($1) is over its target ($2 $3)" >&2; missed=1; }
+}
 
-# run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE PLAY_CPU_TARGET ARGS...: one run of the program.
+# run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE MENU_CPU_TARGET PLAY_CPU_TARGET RSS_TARGET ARGS...:
+# one run of the program (RSS_TARGET in kB, or "none").
 run_mode() {
-  local name=$1 screen=$2 play_target=$6
+  local name=$1 screen=$2 menu_target=$6 play_target=$7 rss_target=$8
   origin_x=$3; origin_y=$4; scale=$5
-  shift 6
+  shift 8
+  if [ -n "${COST_RUNS:-}" ] && ! [[ " $COST_RUNS " == *" $name "* ]]; then return; fi
   local dir="$work/$name"
   mkdir -p "$dir"
   trace="$dir/trace"
@@ -191,21 +208,38 @@ run_mode() {
   read -r median p99 longest over < <(intervals "$frame_times" "${play[2]}" "${play[3]}")
   {
     echo "$name: $seconds s per phase, Xvfb $screen, program arguments: ${*:-none}"
-    printf '  menu:  %6s %% of one core   (Xvfb itself %s %%)\n' "$menu_cpu" "$(percent "${menu[1]}")"
-    printf '  play:  %6s %% of one core   (Xvfb itself %s %%)\n' "$play_cpu" "$(percent "${play[1]}")"
-    printf '  play frame intervals: median %s ms, 99th percentile %s ms, longest %s ms, %d over 25 ms\n' \
-      "$median" "$p99" "$longest" "$over"
-    printf '  peak resident memory: %d kB (%d kB after the menu phase)\n' "$rss_kb" "$menu_rss_kb"
-    printf '  "Вперёд" to the first menu frame: %d ms (%d ms from the xdotool click)\n' \
-      "$first_frame_ms" "$from_outside_ms"
+    printf '  menu:  %6s %% of one core (target <= %s %%: %s)   (Xvfb itself %s %%)\n' \
+      "$menu_cpu" "$menu_target" "$(verdict "$menu_cpu" "<=" "$menu_target")" "$(percent "${menu[1]}")"
+    printf '  play:  %6s %% of one core (target <= %s %%: %s)   (Xvfb itself %s %%)\n' \
+      "$play_cpu" "$play_target" "$(verdict "$play_cpu" "<=" "$play_target")" "$(percent "${play[1]}")"
+    printf '  play frame intervals: median %s ms, 99th percentile %s ms (target < %s: %s), longest %s ms (target <= %s: %s), %d over 25 ms\n' \
+      "$median" "$p99" "$max_p99_ms" "$(verdict "$p99" "<" "$max_p99_ms")" \
+      "$longest" "$max_interval_ms" "$(verdict "$longest" "<=" "$max_interval_ms")" "$over"
+    if [ "$rss_target" = none ]; then
+      printf '  peak resident memory: %d kB (no target on this screen; %d kB after the menu phase)\n' \
+        "$rss_kb" "$menu_rss_kb"
+    else
+      printf '  peak resident memory: %d kB (target < %d kB: %s; %d kB after the menu phase)\n' \
+        "$rss_kb" "$rss_target" "$(verdict "$rss_kb" "<" "$rss_target")" "$menu_rss_kb"
+    fi
+    printf '  "Вперёд" to the first menu frame: %d ms (target < %d: %s; %d ms from the xdotool click)\n' \
+      "$first_frame_ms" "$max_first_frame_ms" "$(verdict "$first_frame_ms" "<" "$max_first_frame_ms")" \
+      "$from_outside_ms"
   } | tee -a "$work/report.txt"
 
-  below "$menu_cpu" "$max_cpu_percent" "$name: the menu's CPU share"
-  below "$play_cpu" "$play_target" "$name: the play's CPU share"
-  below "$p99" "$max_p99_ms" "$name: the play's 99th percentile frame interval"
-  at_most "$longest" "$max_interval_ms" "$name: the play's longest frame interval"
-  below "$rss_kb" "$max_rss_kb" "$name: the peak resident memory"
-  below "$first_frame_ms" "$max_first_frame_ms" "$name: the time to the first menu frame"
+  check "$menu_cpu" "<=" "$menu_target" "$name: the menu's CPU share"
+  check "$play_cpu" "<=" "$play_target" "$name: the play's CPU share"
+  check "$p99" "<" "$max_p99_ms" "$name: the play's 99th percentile frame interval"
+  check "$longest" "<=" "$max_interval_ms" "$name: the play's longest frame interval"
+  [ "$rss_target" = none ] || check "$rss_kb" "<" "$rss_target" "$name: the peak resident memory"
+  check "$first_frame_ms" "<" "$max_first_frame_ms" "$name: the time to the first menu frame"
+}
+
+# run_fullscreen WIDTH HEIGHT MODE MENU_CPU_TARGET PLAY_CPU_TARGET RSS_TARGET
+run_fullscreen() {
+  local place
+  read -r -a place < <(fullscreen_place "$1" "$2" "$3")
+  run_mode "fullscreen-$1x$2-$3" "$1x$2x24" "${place[0]}" "${place[1]}" "${place[2]}" "$4" "$5" "$6" --scale="$3"
 }
 
 # The level editor (--edit) on a copy of the game's own levels, full screen: the pointer wanders
@@ -214,7 +248,9 @@ editor_mover() {
   move $(( 30 + ($1 * 53) % 560 )) $(( 70 + ($1 * 37) % 380 ))
   return 0
 }
-run_editor() {
+run_editor() {   # MENU_CPU_TARGET
+  local editor_target=$1
+  if [ -n "${COST_RUNS:-}" ] && ! [[ " $COST_RUNS " == *" editor "* ]]; then return; fi
   local dir="$work/editor" display_fd number
   mkdir -p "$dir"
   log="$dir/game.log"
@@ -241,15 +277,18 @@ run_editor() {
   wait "$xvfb" 2>/dev/null || true
   xvfb=
   local editor_cpu; editor_cpu=$(percent "${editor[0]}")
-  printf 'editor: %s s, Xvfb 640x480x24\n  editor: %6s %% of one core   (Xvfb itself %s %%)\n' \
-    "$seconds" "$editor_cpu" "$(percent "${editor[1]}")" | tee -a "$work/report.txt"
-  below "$editor_cpu" "$max_cpu_percent" "editor: the editor's CPU share"
+  printf 'editor: %s s, Xvfb 640x480x24\n  editor: %6s %% of one core (target <= %s %%, as the menu: %s)   (Xvfb itself %s %%)\n' \
+    "$seconds" "$editor_cpu" "$editor_target" "$(verdict "$editor_cpu" "<=" "$editor_target")" "$(percent "${editor[1]}")" | tee -a "$work/report.txt"
+  check "$editor_cpu" "<=" "$editor_target" "editor: the editor's CPU share"
 }
 
 echo "cost of the real program, dummy audio, $colours colours, $renderer renderer" | tee "$work/report.txt"
-run_mode fullscreen 640x480x24 0 0 1 "$max_cpu_percent"
-run_mode window-2x 1280x1024x24 0 32 2 "$max_window_play_cpu_percent" --window
-run_editor
+# Targets per screen: menu, play (% of one core).
+run_fullscreen 640 480 sharp 1.5 2 "$max_rss_kb"
+for mode in sharp pixel smooth; do run_fullscreen 1920 1080 "$mode" 3 5 none; done
+for mode in sharp pixel smooth; do run_fullscreen 3840 2160 "$mode" 6 10 none; done
+run_mode window-2x 1280x1024x24 0 32 2 5 4 "$max_rss_kb" --window
+run_editor 1.5
 
 [ "$missed" = 0 ] && echo "cost: every target met"
 [ "${COST_REPORT_ONLY:-0}" = 1 ] && exit 0

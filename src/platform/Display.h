@@ -197,6 +197,7 @@ IDirectDraw* CurrentDirectDraw();
 // pixels; `outPitch` counts pixels.
 void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
                    uint32_t* out, int outPitch);
-// The same for rows first..first+count-1 only; `out` points at the first of them.
-void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette, int first,
-                       int count, uint32_t* out, int outPitch);
+// The same for the pixels of `area` only: `out` holds the whole picture, and only the area's
+// pixels of it are written.
+void ConvertAreaToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
+                       const TRect& area, uint32_t* out, int outPitch);

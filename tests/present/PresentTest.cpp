@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/Application.h"
@@ -14,12 +15,15 @@
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 #include "platform/Presentation.h"
+#include "platform/window/Events.h"
+#include "platform/window/PictureScaling.h"
 #include "platform/window/Window.h"
 
 namespace {
 struct WindowCase {
     int width, height;   // the window
     int bpp;
+    ScaleMode mode = ScaleMode::Sharp;
 };
 
 // Integer scales only: there every window pixel shows one known display pixel.
@@ -36,7 +40,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        PlatformInit(PlatformOptions{});
+        PlatformOptions options;
+        options.Scale = GetParam().mode;
+        PlatformInit(options);
         if (!MainWindow() || !MainRenderer()) GTEST_SKIP() << "no offscreen window here";
         app = new TApplication();
         form = new TForm();
@@ -115,6 +121,26 @@ protected:
         ASSERT_EQ(wrong, 0) << "frame " << frame;
     }
 
+    // The window read back against the front buffer drawn whole by the mode: the picture scaled
+    // into its place between black bars.
+    void ExpectWindowShowsWholeDrawing(int frame) {
+        std::vector<uint32_t> picture(640 * 480);
+        ConvertToXrgb(*primary, dd->PrimaryPalette(), picture.data(), 640);
+        int ww = 0, wh = 0;
+        ASSERT_EQ(SDL_GetRendererOutputSize(MainRenderer(), &ww, &wh), 0);
+        std::vector<uint32_t> expected(size_t(ww) * size_t(wh), 0);
+        const PictureScaling scaling(GetParam().mode, PicturePlacement(GetParam().mode, ww, wh));
+        scaling.Draw(picture.data(), 640, scaling.Placement(), expected.data(), ww);
+        std::vector<uint32_t> window(size_t(ww) * size_t(wh));
+        ASSERT_EQ(SDL_RenderReadPixels(MainRenderer(), nullptr, SDL_PIXELFORMAT_RGB888, window.data(), ww * 4), 0);
+        int wrong = 0;
+        for (size_t i = 0; i < window.size(); ++i)
+            if ((window[i] & 0xFFFFFF) != expected[i] && ++wrong <= 3)
+                ADD_FAILURE() << "frame " << frame << ": window (" << i % size_t(ww) << ", " << i / size_t(ww)
+                              << ") is " << std::hex << (window[i] & 0xFFFFFF) << ", drawn whole " << expected[i];
+        ASSERT_EQ(wrong, 0) << "frame " << frame << " at " << ww << "x" << wh;
+    }
+
     void Flip() { ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK); }
 
     std::mt19937 rng{12345};
@@ -168,8 +194,90 @@ TEST_P(PresentTest, WindowShowsEveryFrameExactly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PresentTest, ::testing::ValuesIn(kCases), [](const auto& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "at" +
-           std::to_string(info.param.bpp);
-});
+// Whatever spoilt the window's pixels behind the game's back, an exposed, restored or resized
+// window shows the whole picture again at the next frame, even one that changed nothing.
+TEST_P(PresentTest, ASpoiltWindowIsDrawnWholeAgain) {
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) back->SetPixel(x, y, RandomPixel());
+    Flip();
+    for (uint8_t event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SDL_Surface* surface = SDL_GetWindowSurface(MainWindow());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 10, 200, 30)), 0);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(MainWindow());
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        PumpWindowEvents(*app);
+        std::memcpy(back->Bits(), primary->Bits(), size_t(primary->Pitch()) * 480);
+        Flip();
+        ExpectWindowShowsFront(event);
+    }
+}
+
+std::string WindowName(const WindowCase& c) {
+    const char* mode = c.mode == ScaleMode::Sharp ? "Sharp" : c.mode == ScaleMode::Pixel ? "Pixel" : "Smooth";
+    return mode + std::to_string(c.width) + "x" + std::to_string(c.height) + "at" + std::to_string(c.bpp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PresentTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return WindowName(info.param); });
+
+// A game's frames: a background, two sprites moving far apart (the old places show the background
+// again), a new window size in the middle, a fade and a new palette. Each frame draws only what
+// changed, and the window must show what drawing the whole picture shows.
+class PartialFramesTest : public PresentTest {
+protected:
+    void DrawSprites(int frame) {
+        std::memcpy(back->Bits(), background.data(), background.size());
+        FillRect(back, 100 + 7 * frame, 200 + 3 * frame, 12, 12, 1);
+        FillRect(back, 500 - 11 * frame, 440, 60, 8, 2);
+    }
+    void Fade(int step) {
+        std::vector<PALETTEENTRY> faded = entries;
+        for (PALETTEENTRY& e : faded) {
+            e.peRed = uint8_t(e.peRed * step / 4);
+            e.peGreen = uint8_t(e.peGreen * step / 4);
+            e.peBlue = uint8_t(e.peBlue * step / 4);
+        }
+        ASSERT_EQ(palette->SetEntries(0, 256, faded.data()), DD_OK);
+    }
+    std::vector<uint8_t> background;
+    std::vector<PALETTEENTRY> entries;
+};
+
+TEST_P(PartialFramesTest, ShowWhatWholeRedrawsShow) {
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) back->SetPixel(x, y, RandomPixel());
+    background.assign(back->Bits(), back->Bits() + size_t(back->Pitch()) * 480);
+    entries = RandomPalette();
+    ASSERT_EQ(palette->SetEntries(0, 256, entries.data()), DD_OK);
+    const int otherWidth = GetParam().width == 1366 ? 1280 : 1366, otherHeight = otherWidth == 1366 ? 768 : 960;
+    for (int frame = 0; frame < 10; ++frame) {
+        if (frame == 4) SDL_SetWindowSize(MainWindow(), otherWidth, otherHeight);
+        if (frame == 6 || frame == 7) Fade(7 - frame + 1);
+        if (frame == 8) {
+            ASSERT_EQ(palette->SetEntries(0, 256, RandomPalette().data()), DD_OK);
+        }
+        if (frame == 9) {
+            std::memcpy(back->Bits(), primary->Bits(), background.size());
+        } else {
+            DrawSprites(frame);
+        }
+        Flip();
+        ExpectWindowShowsWholeDrawing(frame);
+    }
+}
+
+std::vector<WindowCase> PartialCases() {
+    const int sizes[][2] = {{640, 480}, {1280, 960}, {1920, 1080}, {1366, 768}, {3840, 2160}};
+    std::vector<WindowCase> cases;
+    for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Pixel, ScaleMode::Smooth})
+        for (const auto& size : sizes) cases.push_back(WindowCase{size[0], size[1], 8, mode});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PartialFramesTest, ::testing::ValuesIn(PartialCases()),
+                         [](const auto& info) { return WindowName(info.param); });
 }  // namespace

@@ -38,36 +38,6 @@ bool RectInside(const TRect& r, int width, int height) {
 
 }  // namespace
 
-
-void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette, int first,
-                       int count, uint32_t* out, int outPitch) {
-    const int w = surface.Width();
-    if (surface.BitsPerPixel() == 8) {
-        uint32_t lut[256];
-        for (int i = 0; i < 256; ++i) {
-            const PALETTEENTRY& e = palette[size_t(i)];
-            lut[i] = (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
-        }
-        for (int y = 0; y < count; ++y) {
-            const uint8_t* s = surface.Bits() + ptrdiff_t(first + y) * surface.Pitch();
-            uint32_t* d = out + ptrdiff_t(y) * outPitch;
-            for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
-        }
-        return;
-    }
-    const uint32_t* lut = Xrgb565Table();
-    for (int y = 0; y < count; ++y) {
-        auto* s = reinterpret_cast<const uint16_t*>(surface.Bits() + ptrdiff_t(first + y) * surface.Pitch());
-        uint32_t* d = out + ptrdiff_t(y) * outPitch;
-        for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
-    }
-}
-
-void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
-                   uint32_t* out, int outPitch) {
-    ConvertRowsToXrgb(surface, palette, 0, surface.Height(), out, outPitch);
-}
-
 // ---- palettes ----
 
 HRESULT IDirectDrawPalette::SetEntries(int start, int count, const PALETTEENTRY* entries) {

@@ -118,16 +118,19 @@ void HandleWindowEvent(TApplication& app, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
             if (form) form->WindowState = TWindowState::wsNormal;
             NoteWindowSize();
+            ForgetWindowPicture();
             RepaintWidgetsAtOnce();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             NoteWindowSize();
+            ForgetWindowPicture();
             RepaintWidgetsAtOnce();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             ChoosePacingForWindow();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            ForgetWindowPicture();
             if (form) {
                 TMsg msg;
                 msg.Kind = MsgKind::Paint;

@@ -1,7 +1,9 @@
 // The window's side of the one 640 x 480 picture: scaling modes, letterbox bars, vertical sync
-// and the frame schedule. The display and the widget forms hand over a 640 x 480 texture; only
-// SDL's renderer scales it (nearest-neighbour and bilinear textures, a render target for the
-// sharp mode's whole-number step).
+// and the frame schedule. The widget forms hand over a 640 x 480 texture, which SDL's renderer
+// scales (nearest-neighbour and bilinear textures, a render target for the sharp mode's
+// whole-number step). The game's picture goes the same way on a renderer that scales it itself;
+// where the renderer draws in memory, it is scaled straight into the window's surface instead, and
+// only the part of the window that changed is drawn and sent.
 #include "platform/window/Presenter.h"
 
 #include <SDL.h>
@@ -16,23 +18,28 @@
 #include <vector>
 
 #include "platform/Presentation.h"
+#include "platform/window/GamePicture.h"
+#include "platform/window/SurfacePicture.h"
 
 namespace {
 constexpr int kFramesPerSecond = 60;
 // A picture that did not change is still drawn again this often, so the window recovers from
 // anything that spoilt it behind our back.
-constexpr int kFramesBetweenRefreshes = kFramesPerSecond / 2;
+constexpr int kSecondsBetweenRefreshes = 5;
+constexpr int kFramesBetweenRefreshes = kFramesPerSecond * kSecondsBetweenRefreshes;
 
 struct Presenter {
     SDL_Renderer* renderer = nullptr;   // the renderer the textures below belong to
     SDL_Texture* canvas = nullptr;      // the widget forms' 640 x 480 picture
     SDL_Texture* enlarged = nullptr;    // the sharp mode's whole-number enlargement
     int enlargedFactor = 0;
+    SDL_Texture* enlargedFrom = nullptr;  // the picture the enlargement holds
     bool keepsPicture = false;          // the renderer's picture outlives a present
     bool gpu = false;
     int maxTexture = 0;
     // What the window shows now.
-    SDL_Texture* shownPicture = nullptr;
+    SDL_Texture* shownPicture = nullptr;  // nullptr too while the game's picture is drawn in memory
+    SurfacePicture surface;             // the game's picture drawn straight into the window
     PictureRect shownPlacement;
     int shownOutputWidth = 0;
     int shownOutputHeight = 0;
@@ -105,10 +112,6 @@ void FillLetterbox(SDL_Renderer* renderer, int outputWidth, int outputHeight, co
 
 SDL_Rect ToSdl(const PictureRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
-bool WholeMultiple(const PictureRect& r) {
-    return r.w % kLogicalWidth == 0 && r.h % kLogicalHeight == 0 && r.w / kLogicalWidth == r.h / kLogicalHeight;
-}
-
 // The sharp mode's enlargement, made at the factor the placement needs; nullptr when the renderer
 // cannot hold it (the picture is then drawn smooth).
 SDL_Texture* Enlargement(Presenter& p, int factor) {
@@ -116,6 +119,7 @@ SDL_Texture* Enlargement(Presenter& p, int factor) {
     if (p.enlarged) SDL_DestroyTexture(p.enlarged);
     p.enlarged = nullptr;
     p.enlargedFactor = 0;
+    p.enlargedFrom = nullptr;
     if (p.maxTexture > 0 && kLogicalWidth * factor > p.maxTexture) return nullptr;
     p.enlarged = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                    kLogicalWidth * factor, kLogicalHeight * factor);
@@ -127,19 +131,27 @@ SDL_Texture* Enlargement(Presenter& p, int factor) {
 }
 
 // The whole picture into its place: nearest-neighbour where it is a whole multiple, bilinear for
-// smooth, and for sharp a whole-number nearest-neighbour enlargement reduced bilinearly.
-void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement, int outputWidth, int outputHeight) {
+// smooth, and for sharp a whole-number nearest-neighbour enlargement reduced bilinearly. The
+// enlargement keeps what it was given, so of the picture it holds only rows first..end-1 are
+// enlarged again.
+void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement, int outputWidth, int outputHeight,
+               int firstChangedRow, int endChangedRow) {
     SDL_Renderer* r = p.renderer;
     const SDL_Rect dst = ToSdl(placement);
     const ScaleMode mode = CurrentScaleMode();
     SDL_Texture* source = picture;
-    if (mode != ScaleMode::Smooth && WholeMultiple(placement)) {
+    if (mode != ScaleMode::Smooth && IsWholeMultiple(placement)) {
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
     } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, SharpEnlargement(placement)) : nullptr;
                big && SDL_SetRenderTarget(r, big) == 0) {
         // The enlargement first, then the window: its bars and the enlargement reduced.
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-        SDL_RenderCopy(r, picture, nullptr, nullptr);
+        SDL_Rect rows{0, 0, kLogicalWidth, kLogicalHeight};
+        if (p.enlargedFrom == picture) rows = SDL_Rect{0, firstChangedRow, kLogicalWidth, endChangedRow - firstChangedRow};
+        const int f = p.enlargedFactor;
+        const SDL_Rect enlargedRows{0, rows.y * f, rows.w * f, rows.h * f};
+        if (rows.h > 0) SDL_RenderCopy(r, picture, &rows, &enlargedRows);
+        p.enlargedFrom = picture;
         SDL_SetRenderTarget(r, nullptr);
         source = big;
     } else {
@@ -204,7 +216,7 @@ void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow
     const bool changed = endChangedRow > firstChangedRow;
     if (!changed && !redraw && !p.pacing.vsync) return;
     if (!redraw && p.keepsPicture && !p.pacing.vsync && CurrentScaleMode() != ScaleMode::Smooth &&
-        WholeMultiple(placement)) {
+        IsWholeMultiple(placement)) {
         // Every picture row covers whole window rows: only the changed rows are drawn again.
         const int scale = placement.h / kLogicalHeight;
         const SDL_Rect from{0, firstChangedRow, kLogicalWidth, endChangedRow - firstChangedRow};
@@ -213,14 +225,39 @@ void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
         SDL_RenderCopy(r, picture, &from, &to);
     } else {
-        DrawWhole(p, picture, placement, ow, oh);
+        DrawWhole(p, picture, placement, ow, oh, firstChangedRow, endChangedRow);
         p.framesSinceDraw = 0;
     }
     p.shownPicture = picture;
     p.shownPlacement = placement;
     p.shownOutputWidth = ow;
     p.shownOutputHeight = oh;
+    p.surface.Forget();
     SDL_RenderPresent(r);
+}
+
+void PresentGamePicture(GamePicture& picture, const PictureChanges& changes, bool redraw) {
+    SDL_Renderer* r = attachedRenderer;
+    if (!r) return;
+    Presenter& p = PresenterFor(r);
+    // A renderer that draws in memory lets the picture be drawn straight into the window's surface
+    // and only the changed part be sent; with vertical sync every frame is a whole present.
+    if (p.keepsPicture && !p.pacing.vsync) {
+        const bool whole = redraw || p.shownPicture || ++p.framesSinceDraw >= kFramesBetweenRefreshes;
+        SDL_RenderFlush(r);   // what the renderer still holds lands before the picture goes over it
+        if (p.surface.Present(attachedWindow, CurrentScaleMode(), picture.Pixels(), changes, whole)) {
+            if (whole) p.framesSinceDraw = 0;
+            p.shownPicture = nullptr;
+            return;
+        }
+    }
+    const RowSpan rows = ChangedRows(changes, kLogicalHeight);
+    PresentPicture(picture.Texture(r, changes), rows.first, rows.end, redraw);
+}
+
+void ForgetWindowPicture() {
+    presenter.shownPicture = nullptr;
+    presenter.surface.Forget();
 }
 
 void ForgetRenderTargets() {
@@ -228,9 +265,10 @@ void ForgetRenderTargets() {
     if (presenter.enlarged) SDL_DestroyTexture(presenter.enlarged);
     presenter.enlarged = nullptr;
     presenter.enlargedFactor = 0;
+    presenter.enlargedFrom = nullptr;
     if (presenter.canvas) SDL_DestroyTexture(presenter.canvas);
     presenter.canvas = nullptr;
-    presenter.shownPicture = nullptr;
+    ForgetWindowPicture();
 }
 
 void ReleasePresentation() {
@@ -251,7 +289,7 @@ void ChoosePacingForWindow() {
     if (SDL_RenderSetVSync(r, choice.vsync ? 1 : 0) != 0 && choice.vsync) choice = PacingChoice{false, true};
     p.pacing = choice;
     p.schedule.Restart();
-    p.shownPicture = nullptr;
+    ForgetWindowPicture();
 }
 
 bool PresentsWithVsync() { return presenter.renderer && presenter.pacing.vsync; }

@@ -5,12 +5,20 @@
 
 #include "platform/Presentation.h"
 
+class GamePicture;
+struct PictureChanges;
+
 // The window and renderer the picture goes to, once they are open (nullptr, nullptr when they
 // close).
 void AttachPresentation(SDL_Window* window, SDL_Renderer* renderer);
 // Shows a 640 x 480 texture by the scaling mode between black bars and presents it. Rows
 // first..end-1 changed since the same texture was last shown; `redraw` asks for all of it.
 void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow, bool redraw);
+// Shows the game's picture, whose `changes` since the last frame GamePicture::Take answered; where
+// the renderer draws in memory only what they cover is drawn and sent.
+void PresentGamePicture(GamePicture& picture, const PictureChanges& changes, bool redraw);
+// Whatever the window showed was spoilt (exposed, restored, resized): the next frame is drawn whole.
+void ForgetWindowPicture();
 // The render target a form with widgets paints its 640 x 480 picture into.
 SDL_Texture* WidgetCanvas();
 // Where the picture lies in the renderer's output now.
