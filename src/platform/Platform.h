@@ -2,10 +2,15 @@
 #pragma once
 #include <string>
 
+#include "platform/Bindings.h"
+
 // How the real window shows the game's one 640 x 480 picture.
 enum class DisplayChoice { FullScreen, Window };
 enum class ScaleMode { Sharp, Pixel, Smooth };
 enum class VsyncMode { Auto, On, Off };
+// What losing the focus or being minimised in full screen does: end the program, or pause the
+// game as the window does.
+enum class FocusLossChoice { Quit, Pause };
 
 struct PlatformOptions {
     bool Headless = false;
@@ -24,6 +29,8 @@ struct PlatformOptions {
     // speed-up) and the controller sticks' dead zone (0 to 32767).
     int KeyboardPaddleSpeed = 100;
     int ControllerDeadZone = 8000;
+    InputBindings Bindings = DefaultBindings();
+    FocusLossChoice FocusLoss = FocusLossChoice::Quit;
 };
 
 // False when the window cannot be opened (no display, a display that refuses, no renderer for

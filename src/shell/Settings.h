@@ -3,6 +3,7 @@
 // values for one run only. What the player changes during the run (the sliders, the colours, the
 // language, the window) is written back at once, atomically, and only when a value changed.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -45,3 +46,6 @@ void RememberLanguage(const std::string& language);
 // run (not when it came from the command line); width x height is the window's size in window
 // mode, its last one when the run ends on the full screen, 0 x 0 when the run had no window.
 void RememberWindow(DisplayChoice display, int width, int height);
+// Any other change the player made (the options screen): `change` is made to the run's settings
+// and to the saved ones, and the file written when its text changed.
+void RememberChange(const std::function<void(GameSettings&)>& change);
