@@ -46,3 +46,9 @@ int ActionOfButton(const InputBindings& b, int button);
 // The bindings the mapping uses from now on (the start's come from the settings).
 void SetInputBindings(const InputBindings& b);
 const InputBindings& InputBindingsInForce();
+
+// Off the play-field a controller's buttons reach the screens that want them (the options screen,
+// the letter picker) as key codes of their own, so a journal replays them like keys.
+constexpr uint16_t PadKeyBase = 0xE0;   // key codes no keyboard sends
+uint16_t PadKey(int button);
+int ButtonOfPadKey(uint16_t key);       // NoButton for any other key

@@ -28,6 +28,11 @@ constexpr const char* ColoursMenuText = "&Цвета";
 constexpr const char* HighColourText = "65536 цветов";
 constexpr const char* ButtonText = "Вперёд";
 constexpr const char* LanguageMenuText = "Язык / Language";
+constexpr const char* SettingsMenuText = "Настройки / Settings";
+constexpr const char* OptionsItemText = "Настройки... (в меню игры: F2)";
+constexpr const char* HelpItemText = "Помощь (F1)";
+constexpr uint16_t F1 = 112;
+constexpr uint16_t F2 = 113;
 }  // namespace
 
 TForm2::TForm2() {
@@ -52,6 +57,10 @@ TForm2::TForm2() {
         TMenuItem* item = NLanguage->Add(language.name);
         item->OnClick = [this, code = language.code] { LanguageClick(code); };
     }
+    // What the items open is the program's to say (HookScreens).
+    NSettings = MainMenu1.Add("");
+    NOptions = NSettings->Add("");
+    NHelp = NSettings->Add("");
     ShowTexts();
 
     Timer1.SetInterval(Timer1Interval);
@@ -126,6 +135,9 @@ void TForm2::ShowTexts() {
     N3->Caption = PlayerText("intro.menu.colours", ColoursMenuText);
     N655361->Caption = PlayerText("intro.menu.colours.high", HighColourText);
     NLanguage->Caption = PlayerText("intro.menu.language", LanguageMenuText);
+    NSettings->Caption = PlayerText("intro.menu.settings", SettingsMenuText);
+    NOptions->Caption = PlayerText("intro.menu.settings.options", OptionsItemText);
+    NHelp->Caption = PlayerText("intro.menu.settings.help", HelpItemText);
     Button1.Caption = PlayerText("intro.button", ButtonText);
 }
 
@@ -171,5 +183,9 @@ bool TForm2::WidgetMouse(int x, int y, bool down, bool up) {
     return Button1.Mouse(x, y - TMainMenu::BarHeight, down, up);
 }
 
-// Escape closes an open menu and does nothing else.
-bool TForm2::WidgetKey(uint16_t key) { return MainMenu1.Key(key); }
+bool TForm2::WidgetKey(uint16_t key) {
+    if (MainMenu1.Key(key)) return true;
+    if (key == F2) NOptions->Click();
+    if (key == F1) NHelp->Click();
+    return key == F1 || key == F2;
+}

@@ -24,6 +24,9 @@ public:
     TMenuItem* N3 = nullptr;       // "&Цвета"
     TMenuItem* N655361 = nullptr;  // "65536 цветов"
     TMenuItem* NLanguage = nullptr;  // "Язык / Language", one item per installed language
+    TMenuItem* NSettings = nullptr;  // "Настройки / Settings": the options screen, the help screen
+    TMenuItem* NOptions = nullptr;
+    TMenuItem* NHelp = nullptr;
 
     void FormShow();
     void Timer1Timer();
@@ -36,6 +39,7 @@ public:
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
     bool WidgetMouse(int x, int y, bool down, bool up) override;
+    // Escape closes an open menu; F2 and F1 open the options and the help screen.
     bool WidgetKey(uint16_t key) override;
 
 private:

@@ -13,6 +13,8 @@
 #include "shell/GameFolders.h"
 #include "shell/GameScreen.h"
 #include "shell/Language.h"
+#include "shell/OptionsForm.h"
+#include "shell/Screens.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
@@ -51,8 +53,10 @@ int main(int argc, char** argv) {
     Application = new TApplication();
     Form2 = new TForm2();
     Form1 = new TForm1();
+    OptionsForm = new TOptionsForm();
     SetGameScreenQuery(QueryGameScreen);
     HookSettings(*Form2, *Form1);
+    HookScreens(*Form2, *Form1, *OptionsForm);
     SetGameInputQuery(QueryGameInput);
     Application->Run();
     // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
     RememberWindowPlacement();
     RememberAtExit();
 
+    delete OptionsForm;
+    OptionsForm = nullptr;
     delete Form1;
     Form1 = nullptr;
     delete Form2;

@@ -128,3 +128,9 @@ int ActionOfButton(const InputBindings& b, int button) { return button == NoButt
 void SetInputBindings(const InputBindings& b) { inForce = b; }
 
 const InputBindings& InputBindingsInForce() { return inForce; }
+
+uint16_t PadKey(int button) { return uint16_t(PadKeyBase + button); }
+
+int ButtonOfPadKey(uint16_t key) {
+    return key >= PadKeyBase && key < PadKeyBase + PadButtonCount ? int(key - PadKeyBase) : NoButton;
+}

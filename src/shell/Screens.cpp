@@ -1,0 +1,43 @@
+#include "shell/Screens.h"
+
+#include <cstdint>
+#include <functional>
+
+#include "display/Unit1.h"
+#include "platform/Bindings.h"
+#include "shell/OptionsForm.h"
+#include "shell/SettingsHooks.h"
+#include "shell/Unit2.h"
+#include "world/GameState.h"
+
+namespace {
+
+// What the rows change, from either screen.
+OptionsTarget Target(TForm2& intro, TForm1& game, bool inGame) {
+    OptionsTarget t;
+    t.InGame = inGame;
+    t.ApplyPlatform = [](const PlatformOptions& o) { SetInputBindings(o.Bindings); };
+    t.MusicPlays = [] { return MusicOn; };
+    t.Music = [] { return MusicVolume; };
+    t.Sound = [] { return SoundVolume; };
+    t.ApplyVolumes = [&game](int music, int sound) { ChooseVolumes(game, music, sound); };
+    if (!inGame) {
+        t.ApplyColours = [&intro](int colors) { ChooseColours(intro, colors); };
+        t.ApplyLanguage = [&intro](const std::string& code) { intro.LanguageClick(code); };
+    }
+    return t;
+}
+
+bool OpensOptions(uint16_t key) { return key == OptionsKey || ButtonOfPadKey(key) == int(PadButton::Y); }
+
+}  // namespace
+
+void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options) {
+    intro.NOptions->OnClick = [&intro, &game, &options] { options.Open(Target(intro, game, false)); };
+
+    std::function<void(uint16_t&, TShiftState)> keyDown = game.OnKeyDown;
+    game.OnKeyDown = [&intro, &game, &options, keyDown](uint16_t& key, TShiftState shift) {
+        if (keyDown) keyDown(key, shift);
+        if (ScreenMode == ScreenMenu && OpensOptions(key)) options.Open(Target(intro, game, true));
+    };
+}
