@@ -5,6 +5,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Bindings.h"
+#include "shell/LetterPicker.h"
 #include "shell/OptionsForm.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
@@ -33,6 +34,7 @@ bool OpensOptions(uint16_t key) { return key == OptionsKey || ButtonOfPadKey(key
 }  // namespace
 
 void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options) {
+    HookLetterPicker(game);
     intro.NOptions->OnClick = [&intro, &game, &options] { options.Open(Target(intro, game, false)); };
 
     std::function<void(uint16_t&, TShiftState)> keyDown = game.OnKeyDown;

@@ -1,5 +1,6 @@
 // The screens the game adds beside its own: the options screen from the intro's menu "Настройки /
-// Settings" (and F2 there) and from the game's menu by F2 or the controller's Y.
+// Settings" (and F2 there) and from the game's menu by F2 or the controller's Y; the letter picker
+// of the high-score table's name entry.
 #pragma once
 
 class TForm1;
