@@ -106,6 +106,8 @@ std::string BindingText(const InputBindings& b, PlayAction action) {
 
 }  // namespace
 
+std::string PlayActionText(PlayAction action) { return Say(ActionTexts[int(action)]); }
+
 OptionsModel::OptionsModel(OptionsTarget target) : target_(std::move(target)) {
     for (OptionRow kind : {OptionRow::Display, OptionRow::Scaling, OptionRow::Vsync, OptionRow::Colours,
                            OptionRow::Language, OptionRow::MusicVolume, OptionRow::SoundVolume, OptionRow::PaddleSpeed,
@@ -118,7 +120,7 @@ OptionsModel::OptionsModel(OptionsTarget target) : target_(std::move(target)) {
 
 std::string OptionsModel::Label(size_t row) const {
     const Row& r = rows_.at(row);
-    return r.Kind == OptionRow::Binding ? Say(ActionTexts[int(r.Action)]) : Say(LabelText(r.Kind));
+    return r.Kind == OptionRow::Binding ? PlayActionText(r.Action) : Say(LabelText(r.Kind));
 }
 
 std::string OptionsModel::Value(size_t row) const {

@@ -63,6 +63,9 @@ private:
     bool waiting_ = false;
 };
 
+// An action's name in the language in force.
+std::string PlayActionText(PlayAction action);
+
 // The steps of the number rows.
 constexpr int OptionsVolumeStep = 18600;     // a tenth of the largest volume
 constexpr int OptionsPaddleSpeedStep = 25;   // percent

@@ -5,6 +5,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Bindings.h"
+#include "shell/HelpForm.h"
 #include "shell/LetterPicker.h"
 #include "shell/OptionsForm.h"
 #include "shell/SettingsHooks.h"
@@ -33,13 +34,16 @@ bool OpensOptions(uint16_t key) { return key == OptionsKey || ButtonOfPadKey(key
 
 }  // namespace
 
-void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options) {
+void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options, THelpForm& help) {
     HookLetterPicker(game);
     intro.NOptions->OnClick = [&intro, &game, &options] { options.Open(Target(intro, game, false)); };
+    intro.NHelp->OnClick = [&help] { help.Open(); };
 
     std::function<void(uint16_t&, TShiftState)> keyDown = game.OnKeyDown;
-    game.OnKeyDown = [&intro, &game, &options, keyDown](uint16_t& key, TShiftState shift) {
+    game.OnKeyDown = [&intro, &game, &options, &help, keyDown](uint16_t& key, TShiftState shift) {
         if (keyDown) keyDown(key, shift);
-        if (ScreenMode == ScreenMenu && OpensOptions(key)) options.Open(Target(intro, game, true));
+        if (ScreenMode != ScreenMenu) return;
+        if (OpensOptions(key)) options.Open(Target(intro, game, true));
+        if (key == HelpKey) help.Open();
     };
 }

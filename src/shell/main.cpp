@@ -12,6 +12,7 @@
 #include "shell/CommandLine.h"
 #include "shell/GameFolders.h"
 #include "shell/GameScreen.h"
+#include "shell/HelpForm.h"
 #include "shell/Language.h"
 #include "shell/OptionsForm.h"
 #include "shell/Screens.h"
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
     Form2 = new TForm2();
     Form1 = new TForm1();
     OptionsForm = new TOptionsForm();
+    HelpForm = new THelpForm();
     SetGameScreenQuery(QueryGameScreen);
     HookSettings(*Form2, *Form1);
-    HookScreens(*Form2, *Form1, *OptionsForm);
+    HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
     SetGameInputQuery(QueryGameInput);
     Application->Run();
     // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     RememberWindowPlacement();
     RememberAtExit();
 
+    delete HelpForm;
+    HelpForm = nullptr;
     delete OptionsForm;
     OptionsForm = nullptr;
     delete Form1;

@@ -14,6 +14,7 @@
 #include "platform/Headless.h"
 #include "platform/MediaPlayer.h"
 #include "shell/GameScreen.h"
+#include "shell/HelpForm.h"
 #include "shell/Language.h"
 #include "shell/OptionsForm.h"
 #include "shell/Screens.h"
@@ -39,6 +40,8 @@ protected:
     void TearDown() override {
         delete OptionsForm;
         OptionsForm = nullptr;
+        delete HelpForm;
+        HelpForm = nullptr;
         delete Form2;
         Form2 = nullptr;
         SetInputBindings(DefaultBindings());
@@ -59,7 +62,8 @@ protected:
         OptionsForm = new TOptionsForm();
         SetGameScreenQuery(QueryGameScreen);
         HookSettings(*Form2, *Form1);
-        HookScreens(*Form2, *Form1, *OptionsForm);
+        HelpForm = new THelpForm();
+        HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
         Form2->Show();
     }
     std::string Settings() const { return fs::exists(path) ? Slurp(path) : ""; }
