@@ -43,6 +43,12 @@ void BindButton(InputBindings& b, PlayAction action, int button);
 int ActionOfKey(const InputBindings& b, uint16_t key);
 int ActionOfButton(const InputBindings& b, int button);
 
+// In play, what a key stands for under the bindings in force: the game's own key of the action it
+// is bound to; NoKey for one of the game's keys that now serves no action, so it does nothing in
+// play; any other key as it is. With the default bindings every key stands for itself. (A
+// button in play does its action, ActionOfButton of the bindings in force.)
+uint16_t PlayKeyOf(uint16_t key);
+
 // The bindings the mapping uses from now on (the start's come from the settings).
 void SetInputBindings(const InputBindings& b);
 const InputBindings& InputBindingsInForce();

@@ -130,6 +130,27 @@ TEST(Bindings, NamesReadBackAsTheirKeys) {
     }
 }
 
+// What a key stands for in play: the game's key of the action bound, nothing for a game key left
+// without an action, anything else itself.
+TEST(Bindings, InPlayAKeyStandsForTheGamesKeyOfItsAction) {
+    SetInputBindings(DefaultBindings());
+    for (uint16_t k : {VK::Left, VK::Space, VK::P, VK::Pause, VK::Escape, uint16_t('Q'), VK::Up}) EXPECT_EQ(PlayKeyOf(k), k);
+
+    InputBindings b = DefaultBindings();
+    BindKey(b, PlayAction::Left, 'A');
+    BindKey(b, PlayAction::LeaveToMenu, 'Q');
+    BindKey(b, PlayAction::Pause, VK::Space);   // launch takes P
+    SetInputBindings(b);
+    struct Case {
+        uint16_t key, means;
+    };
+    for (const Case& c : {Case{'A', VK::Left}, Case{VK::Left, NoKey}, Case{'Q', VK::Escape}, Case{VK::Escape, NoKey},
+                          Case{VK::Space, VK::P}, Case{VK::P, VK::Space}, Case{VK::Right, VK::Right},
+                          Case{VK::Pause, VK::Pause}, Case{uint16_t('Z'), uint16_t('Z')}})
+        EXPECT_EQ(PlayKeyOf(c.key), c.means) << KeyName(c.key);
+    SetInputBindings(DefaultBindings());
+}
+
 class SettingsBindingsFile : public SettingsFolder {};
 
 TEST_F(SettingsBindingsFile, ABadLineIsNamedOnStderrAndAChangeIsSavedByName) {

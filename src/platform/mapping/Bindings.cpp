@@ -125,6 +125,12 @@ int ActionOfKey(const InputBindings& b, uint16_t key) { return key == NoKey ? -1
 
 int ActionOfButton(const InputBindings& b, int button) { return button == NoButton ? -1 : IndexOf(b.Button, button); }
 
+uint16_t PlayKeyOf(uint16_t key) {
+    const int action = ActionOfKey(inForce, key);
+    if (action >= 0) return DefaultBindings().Key[size_t(action)];
+    return ActionOfKey(DefaultBindings(), key) >= 0 ? NoKey : key;
+}
+
 void SetInputBindings(const InputBindings& b) { inForce = b; }
 
 const InputBindings& InputBindingsInForce() { return inForce; }
