@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> ignored;
     const GameSettings read = ParseSettings(edited, GameSettings{}, ignored);
-    if (Doubled(read.Window.Bindings.Key, NoKey) || Doubled(read.Window.Bindings.Button, NoButton)) std::abort();
+    if (Doubled(read.Bindings.Key, NoKey) || Doubled(read.Bindings.Button, NoButton)) std::abort();
     const std::vector<SettingsKeyValue> after = SettingsKeyValues(read);
     const std::vector<SettingsKeyValue> defaults = SettingsKeyValues(GameSettings{});
     const bool binding = IsBinding(keys[which]);

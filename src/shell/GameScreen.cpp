@@ -11,7 +11,7 @@
 
 GameScreen QueryGameScreen() {
     // The screens of widgets over the game take their keys as keys.
-    if ((OptionsForm && OptionsForm->Visible()) || (HelpForm && HelpForm->Visible())) return GameScreen::Other;
+    if ((OptionsForm && OptionsForm->Visible()) || (HelpForm && HelpForm->Visible())) return GameScreen::Options;
     if (!Form1 || !Form1->Visible()) return Form2 && Form2->Visible() ? GameScreen::Intro : GameScreen::Other;
     switch (ScreenMode) {
         case 0: return GameScreen::Menu;

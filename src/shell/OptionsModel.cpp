@@ -145,7 +145,7 @@ std::string OptionsModel::Value(size_t row) const {
         case OptionRow::DeadZone: return PercentText(w.ControllerDeadZone, MaxDeadZone);
         case OptionRow::FocusLoss: return FocusLossText(w.FocusLoss);
         case OptionRow::Binding:
-            return waiting_ && row == selected_ ? Say(PressKey) : BindingText(w.Bindings, r.Action);
+            return waiting_ && row == selected_ ? Say(PressKey) : BindingText(s.Bindings, r.Action);
         case OptionRow::Defaults:
         case OptionRow::Back: return "";
     }
@@ -166,7 +166,7 @@ void OptionsModel::MoveSelection(int by) {
 void OptionsModel::Change(const std::function<void(GameSettings&)>& change) { RememberChange(change); }
 
 void OptionsModel::ApplyPlatform() {
-    if (target_.ApplyPlatform) target_.ApplyPlatform(RunSettings().Window);
+    if (target_.ApplyPlatform) target_.ApplyPlatform(RunSettings());
 }
 
 void OptionsModel::Step(size_t row, int direction) {
@@ -250,7 +250,7 @@ void OptionsModel::Activate(size_t row) {
     switch (rows_.at(row).Kind) {
         case OptionRow::Binding: waiting_ = true; break;
         case OptionRow::Defaults:
-            Change([](GameSettings& g) { g.Window.Bindings = DefaultBindings(); });
+            Change([](GameSettings& g) { g.Bindings = DefaultBindings(); });
             ApplyPlatform();
             break;
         case OptionRow::Back:
@@ -266,7 +266,7 @@ void OptionsModel::TakeKey(uint16_t key) {
     waiting_ = false;
     if (!KeyBindable(key)) return;
     const PlayAction action = rows_.at(selected_).Action;
-    Change([action, key](GameSettings& g) { BindKey(g.Window.Bindings, action, key); });
+    Change([action, key](GameSettings& g) { BindKey(g.Bindings, action, key); });
     ApplyPlatform();
 }
 
@@ -275,6 +275,6 @@ void OptionsModel::TakeButton(int button) {
     waiting_ = false;
     if (button < 0 || button >= PadButtonCount) return;
     const PlayAction action = rows_.at(selected_).Action;
-    Change([action, button](GameSettings& g) { BindButton(g.Window.Bindings, action, button); });
+    Change([action, button](GameSettings& g) { BindButton(g.Bindings, action, button); });
     ApplyPlatform();
 }

@@ -17,7 +17,7 @@ enum class OptionRow {
 // What the rows change beyond the settings: the screen that opened them gives these.
 struct OptionsTarget {
     bool InGame = false;                                         // opened from the game's menu
-    std::function<void(const PlatformOptions&)> ApplyPlatform;   // display, scaling, vsync, speeds, keys
+    std::function<void(const GameSettings&)> ApplyPlatform;      // display, scaling, vsync, speeds, keys
     std::function<bool()> MusicPlays;                            // false: no music to set
     std::function<int()> Music;                                  // the volumes now
     std::function<int()> Sound;

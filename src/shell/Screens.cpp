@@ -5,6 +5,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Bindings.h"
+#include "platform/Platform.h"
 #include "shell/HelpForm.h"
 #include "shell/LetterPicker.h"
 #include "shell/OptionsForm.h"
@@ -18,7 +19,10 @@ namespace {
 OptionsTarget Target(TForm2& intro, TForm1& game, bool inGame) {
     OptionsTarget t;
     t.InGame = inGame;
-    t.ApplyPlatform = [](const PlatformOptions& o) { SetInputBindings(o.Bindings); };
+    t.ApplyPlatform = [](const GameSettings& s) {
+        SetInputBindings(s.Bindings);
+        ApplyPlayerOptions(s.Window);
+    };
     t.MusicPlays = [] { return MusicOn; };
     t.Music = [] { return MusicVolume; };
     t.Sound = [] { return SoundVolume; };

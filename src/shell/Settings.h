@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Bindings.h"
 #include "platform/Platform.h"
 
 struct GameSettings {
@@ -14,6 +15,7 @@ struct GameSettings {
     int Colors = 256;             // 256 or 65536
     std::string Language = "ru";  // "ru" or "en"
     PlatformOptions Window;       // display, window size, scale, vsync, controls
+    InputBindings Bindings = DefaultBindings();   // the play actions' keys and buttons
     // From the command line only, for one run; never saved.
     bool NoMusic = false;
     bool NoSound = false;

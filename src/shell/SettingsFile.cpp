@@ -222,19 +222,19 @@ KeyRule KeyBindingRule(int action) {
             [action](std::string_view v, GameSettings& s) {
                 uint16_t key = NoKey;
                 if (!KeyFromName(std::string(v), &key) || !KeyBindable(key)) return false;
-                s.Window.Bindings.Key[action] = key;
+                s.Bindings.Key[action] = key;
                 return true;
             },
-            [action](const GameSettings& s) { return KeyName(s.Window.Bindings.Key[action]); }, Binding::Key, action};
+            [action](const GameSettings& s) { return KeyName(s.Bindings.Key[action]); }, Binding::Key, action};
 }
 
 KeyRule ButtonBindingRule(int action) {
     return {"controls", std::string("button_") + PlayActionName(PlayAction(action)),
             "none or a button: a, b, x, y, back, start, lb, rb, dpad_up, dpad_down, dpad_left, dpad_right",
             [action](std::string_view v, GameSettings& s) {
-                return ButtonFromName(std::string(v), &s.Window.Bindings.Button[action]);
+                return ButtonFromName(std::string(v), &s.Bindings.Button[action]);
             },
-            [action](const GameSettings& s) { return ButtonName(s.Window.Bindings.Button[action]); }, Binding::Button,
+            [action](const GameSettings& s) { return ButtonName(s.Bindings.Button[action]); }, Binding::Button,
             action};
 }
 
@@ -345,9 +345,9 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
             }
         }
     }
-    InputBindings& b = values.Window.Bindings;
-    SettleClashes(b.Key, defaults.Window.Bindings.Key, bindingLines.Key, "key_", NoKey, KeyText, problems);
-    SettleClashes(b.Button, defaults.Window.Bindings.Button, bindingLines.Button, "button_", NoButton, ButtonText,
+    InputBindings& b = values.Bindings;
+    SettleClashes(b.Key, defaults.Bindings.Key, bindingLines.Key, "key_", NoKey, KeyText, problems);
+    SettleClashes(b.Button, defaults.Bindings.Button, bindingLines.Button, "button_", NoButton, ButtonText,
                   problems);
     return values;
 }

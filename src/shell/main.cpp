@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;
     LoadSettings(SettingsFilePath());
     ApplyCommandLine(options, RunSettings());
+    SetInputBindings(RunSettings().Bindings);
 
     if (!PlatformInit(RunSettings().Window)) {
         std::fprintf(stderr, "brickfall: cannot open a window: %s\n", WindowFailure().c_str());

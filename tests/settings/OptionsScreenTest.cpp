@@ -56,7 +56,7 @@ protected:
             std::ofstream(path, std::ios::binary) << settings;
         }
         LoadSettings(path);
-        SetInputBindings(RunSettings().Window.Bindings);
+        SetInputBindings(RunSettings().Bindings);
         Form2 = new TForm2();
         Form1 = new TForm1();
         OptionsForm = new TOptionsForm();
@@ -220,7 +220,7 @@ TEST_F(OptionsScreen, FromTheGamesMenuByF2AndBackToTheMenu) {
     Key(OptionsKey);
     ASSERT_TRUE(OptionsForm->Visible());
     EXPECT_EQ(Application->ActiveForm(), OptionsForm);
-    EXPECT_EQ(QueryGameScreen(), GameScreen::Other);
+    EXPECT_EQ(QueryGameScreen(), GameScreen::Options);
     // The colours of a game already running change from the next start: the row says so.
     ClickIn(OptionsForm->ValueRect(RowOf(OptionRow::Colours)));
     EXPECT_TRUE(Saved("colors = 65536")) << Settings();

@@ -57,7 +57,7 @@ TEST(SettingsBindings, ReadByNameWithBadAndDoubledLinesNamed) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> problems;
         const GameSettings got = ParseSettings("[controls]\n" + c.lines, GameSettings{}, problems);
-        EXPECT_EQ(got.Window.Bindings, c.expected);
+        EXPECT_EQ(got.Bindings, c.expected);
         ASSERT_EQ(problems.size(), c.problems.size());
         for (size_t i = 0; i < problems.size(); ++i) EXPECT_TRUE(problems[i].starts_with(c.problems[i])) << problems[i];
     }
@@ -66,7 +66,7 @@ TEST(SettingsBindings, ReadByNameWithBadAndDoubledLinesNamed) {
 TEST(SettingsBindings, BindingLinesOutsideControlsAreNotBindings) {
     std::vector<std::string> problems;
     const GameSettings got = ParseSettings("key_launch = Z\n", GameSettings{}, problems);
-    EXPECT_EQ(got.Window.Bindings, DefaultBindings());
+    EXPECT_EQ(got.Bindings, DefaultBindings());
     EXPECT_TRUE(problems.empty());
 }
 
@@ -83,8 +83,8 @@ TEST(SettingsBindings, FocusLossTakesQuitOrPause) {
 // Every action of the default set, by the names the file and the screens use.
 TEST(SettingsBindings, EveryBindingIsWrittenByName) {
     GameSettings s;
-    BindKey(s.Window.Bindings, PlayAction::Launch, 'X');
-    BindButton(s.Window.Bindings, PlayAction::SkipLevel, int(PadButton::RightShoulder));
+    BindKey(s.Bindings, PlayAction::Launch, 'X');
+    BindButton(s.Bindings, PlayAction::SkipLevel, int(PadButton::RightShoulder));
     std::string text;
     for (const SettingsKeyValue& kv : SettingsKeyValues(s))
         if (kv.Section == "controls") text += kv.Key + " = " + kv.Value + "\n";
@@ -95,7 +95,7 @@ TEST(SettingsBindings, EveryBindingIsWrittenByName) {
     EXPECT_NE(text.find("button_leave = b\n"), std::string::npos) << text;
     // And read back as it was.
     std::vector<std::string> problems;
-    EXPECT_EQ(ParseSettings("[controls]\n" + text, GameSettings{}, problems).Window.Bindings, s.Window.Bindings);
+    EXPECT_EQ(ParseSettings("[controls]\n" + text, GameSettings{}, problems).Bindings, s.Bindings);
     EXPECT_TRUE(problems.empty());
 }
 
@@ -158,10 +158,10 @@ TEST_F(SettingsBindingsFile, ABadLineIsNamedOnStderrAndAChangeIsSavedByName) {
     const std::vector<std::string> said = Load();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("line 3: key_launch \"Mouse1\""), std::string::npos) << said[0];
-    EXPECT_EQ(RunSettings().Window.Bindings, DefaultBindings());
+    EXPECT_EQ(RunSettings().Bindings, DefaultBindings());
 
-    RememberChange([](GameSettings& s) { BindKey(s.Window.Bindings, PlayAction::Launch, 'L'); });
-    EXPECT_EQ(RunSettings().Window.Bindings.Key[int(PlayAction::Launch)], 'L');
+    RememberChange([](GameSettings& s) { BindKey(s.Bindings, PlayAction::Launch, 'L'); });
+    EXPECT_EQ(RunSettings().Bindings.Key[int(PlayAction::Launch)], 'L');
     EXPECT_EQ(ReadFile(), "# mine\n[controls]\nkey_launch = L\n");
 }
 

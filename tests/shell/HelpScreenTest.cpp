@@ -68,7 +68,7 @@ TEST_P(HelpScreen, ListsEveryDropTheBricksAndTheKeysAsBound) {
     SetInputBindings(b);
     Key(HelpKey);
     ASSERT_TRUE(HelpForm->Visible());
-    EXPECT_EQ(QueryGameScreen(), GameScreen::Other);
+    EXPECT_EQ(QueryGameScreen(), GameScreen::Options);
 
     std::set<std::string> letters, texts;
     for (const THelpForm::Line& l : HelpForm->Lines()) {

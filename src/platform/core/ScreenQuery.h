@@ -1,0 +1,9 @@
+// What the game is showing, for the platform's own input and window handling (pointer capture,
+// pause on lost focus, keys and controllers). The program installs the query; the platform never
+// reads the game's state itself. Without a query the answer is GameScreen::Other.
+#pragma once
+
+// Options: a screen of rows worked by keys (the options and the help screen), over any other.
+enum class GameScreen { Intro, Menu, Play, Paused, Table, NameEntry, Options, Other };
+void SetGameScreenQuery(GameScreen (*query)());
+GameScreen CurrentGameScreen();
