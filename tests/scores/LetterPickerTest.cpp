@@ -83,4 +83,27 @@ TEST_F(LetterPickerTest, TheNameKeepsToThirtyCharactersAndOffTheEntryNothingIsTy
     EXPECT_EQ(HighTable[EntryRow].Name, std::string(30, 'A'));
 }
 
+// Through the controller mapping: a game played with a controller opens the picker; the buttons
+// then type, and Start ends the entry.
+TEST_F(LetterPickerTest, AGamePlayedWithAControllerEndsInThePicker) {
+    constexpr int pad = 1;
+    headless::PlugController(pad);
+    ScreenMode = ScreenPlay;
+    headless::ControllerButton(pad, PadButton::Start, true);   // a pause and back, by controller
+    headless::ControllerButton(pad, PadButton::Start, false);
+    headless::ControllerButton(pad, PadButton::Start, true);
+    headless::ControllerButton(pad, PadButton::Start, false);
+    Application->ProcessMessages();
+    OpenTableWithScore(700);
+    const int row = EntryRow;
+    for (PadButton b : {PadButton::Down, PadButton::A, PadButton::Up, PadButton::Right, PadButton::A, PadButton::Start}) {
+        headless::ControllerButton(pad, b, true);
+        headless::ControllerButton(pad, b, false);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(HighTable[row].Name, "\xC0" "B");   // А, then B
+    EXPECT_EQ(QueryGameScreen(), GameScreen::Table);
+    headless::UnplugController(pad);
+}
+
 }  // namespace

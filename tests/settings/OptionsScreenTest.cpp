@@ -103,6 +103,22 @@ protected:
         while (OptionsForm->Model()->Selected() > row) Key(VK::Up);
     }
 
+    // Play on the first level, the ball waiting, as the menu's "new game" leaves it.
+    static void EnterPlay() {
+        ScreenMode = ScreenPlay;
+        FadeOutOn = 0;
+        FadeInStep = 10;
+        LaunchPending = 1;
+        Application->ProcessMessages();
+        ASSERT_EQ(QueryGameScreen(), GameScreen::Play);
+    }
+    static void Pad(PadButton b) {
+        headless::ControllerButton(Controller, b, true);
+        headless::ControllerButton(Controller, b, false);
+        Application->ProcessMessages();
+    }
+    static constexpr int Controller = 3;
+
     std::string path;
 };
 
@@ -247,6 +263,86 @@ TEST_F(OptionsScreen, OpeningAndLeavingWritesNothing) {
     RememberAtExit();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(InputBindingsInForce(), DefaultBindings());
+}
+
+TEST_F(OptionsScreen, AKeyChosenOnTheScreenIsTheOneThatPlays) {
+    StartProgram();
+    OpenFromIntro();
+    KeysTo(RowOf(OptionRow::Binding, PlayAction::Launch));
+    Key(VK::Return);
+    Key('Z');
+    Key(VK::Escape);
+    EnterGame();
+    EnterPlay();
+    Key(VK::Space);   // no longer the launch
+    EXPECT_EQ(LaunchPending, 1);
+    Key('Z');
+    EXPECT_EQ(LaunchPending, 0);
+    // P still pauses; Escape still leaves.
+    Key(VK::P);
+    EXPECT_TRUE(Paused);
+    Key(VK::P);
+    EXPECT_FALSE(Paused);
+
+    // Back to the defaults from the game's menu: Space launches again, Z does nothing.
+    ScreenMode = ScreenMenu;
+    Key(OptionsKey);
+    ClickIn(OptionsForm->ValueRect(RowOf(OptionRow::Defaults)));
+    Key(VK::Escape);
+    EnterPlay();
+    Key('Z');
+    EXPECT_EQ(LaunchPending, 1);
+    Key(VK::Space);
+    EXPECT_EQ(LaunchPending, 0);
+}
+
+TEST_F(OptionsScreen, AControllerOpensWorksAndLeavesTheScreenAndItsButtonPlays) {
+    StartProgram();
+    EnterGame();
+    headless::PlugController(Controller);
+    Pad(PadButton::Y);   // the options from the game's menu
+    ASSERT_TRUE(OptionsForm->Visible());
+    EXPECT_EQ(QueryGameScreen(), GameScreen::Options);
+    // The d-pad down to the sound, right to step it, A on skip level, then Y as its button.
+    while (OptionsForm->Model()->Selected() < RowOf(OptionRow::SoundVolume)) Pad(PadButton::Down);
+    Pad(PadButton::Left);
+    EXPECT_EQ(SoundVolume, 180000 - OptionsVolumeStep);
+    EXPECT_TRUE(Saved("sound_volume = " + std::to_string(180000 - OptionsVolumeStep))) << Settings();
+    while (OptionsForm->Model()->Selected() < RowOf(OptionRow::Binding, PlayAction::SkipLevel)) Pad(PadButton::Down);
+    Pad(PadButton::A);
+    ASSERT_TRUE(OptionsForm->Model()->WaitingForBinding());
+    Pad(PadButton::Y);
+    EXPECT_TRUE(Saved("button_skip_level = y")) << Settings();
+    Pad(PadButton::B);
+    EXPECT_FALSE(OptionsForm->Visible());
+    EXPECT_EQ(ScreenMode, ScreenMenu);
+
+    EnterPlay();
+    const int level = LevelNo;
+    Pad(PadButton::Y);
+    EXPECT_EQ(LevelNo, level + 1);
+    Pad(PadButton::A);   // A launches as ever
+    EXPECT_EQ(LaunchPending, 0);
+    headless::UnplugController(Controller);
+}
+
+TEST_F(OptionsScreen, ScalingVsyncAndSpeedsReachThePlatformAtOnce) {
+    StartProgram();
+    OpenFromIntro();
+    ClickIn(OptionsForm->StepRect(RowOf(OptionRow::Scaling), -1));
+    ClickIn(OptionsForm->StepRect(RowOf(OptionRow::Vsync), -1));
+    ClickIn(OptionsForm->StepRect(RowOf(OptionRow::PaddleSpeed), +1));
+    ClickIn(OptionsForm->StepRect(RowOf(OptionRow::DeadZone), -1));
+    ClickIn(OptionsForm->StepRect(RowOf(OptionRow::FocusLoss), +1));
+    const PlatformOptions& o = ActivePlatformOptions();
+    EXPECT_EQ(o.Scale, ScaleMode::Smooth);
+    EXPECT_EQ(o.Vsync, VsyncMode::Off);
+    EXPECT_EQ(o.KeyboardPaddleSpeed, 125);
+    EXPECT_EQ(o.ControllerDeadZone, 6000);
+    EXPECT_EQ(o.FocusLoss, FocusLossChoice::Pause);
+    EXPECT_TRUE(o.Headless) << "the back end stays";
+    EXPECT_TRUE(Saved("scale = smooth") && Saved("vsync = off") && Saved("focus_loss = pause")) << Settings();
+    ApplyPlayerOptions(PlatformOptions{});
 }
 
 }  // namespace

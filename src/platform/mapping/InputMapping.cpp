@@ -320,22 +320,9 @@ Direction DirectionOfKey(uint16_t key) {
 
 void SetGameInputQuery(GameInputFacts (*query)()) { factsQuery = query; }
 
-// In play a key does what its binding says: the game's key of its action, or nothing.
-bool MapBoundKey(TApplication& app, uint16_t key, bool down, bool repeat) {
-    const uint16_t means = PlayKeyOf(key);
-    if (means == NoKey) return true;
-    if (means == VK::Left || means == VK::Right || means == VK::Space || means == VK::P)
-        return MapKey(app, means, down, repeat);
-    if (down && !repeat) PostKeyCode(app, means);
-    return true;
-}
-
-bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
-    if (!Mapping()) return false;
-    const GameScreen s = CurrentGameScreen();
-    NoteInput(s, false);
-    // With the default bindings every key stands for itself, as it always did.
-    if (InPlay(s) && PlayKeyOf(key) != key) return MapBoundKey(app, key, down, repeat);
+namespace {
+// The game's own keys on each screen, as the mapping always took them.
+bool MapOwnKey(TApplication& app, GameScreen s, uint16_t key, bool down, bool repeat) {
     if (key == VK::Shift) {
         held.shift = down;
         return KeysMapped(s);
@@ -362,6 +349,26 @@ bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
         return true;
     }
     return false;
+}
+
+// In play a key does what its binding says: the game's key of its action, or nothing.
+bool MapBoundKey(TApplication& app, GameScreen s, uint16_t key, bool down, bool repeat) {
+    const uint16_t means = PlayKeyOf(key);
+    if (means == NoKey) return true;
+    if (means == VK::Left || means == VK::Right || means == VK::Space || means == VK::P)
+        return MapOwnKey(app, s, means, down, repeat);
+    if (down && !repeat) PostKeyCode(app, means);
+    return true;
+}
+}  // namespace
+
+bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
+    if (!Mapping()) return false;
+    const GameScreen s = CurrentGameScreen();
+    NoteInput(s, false);
+    // With the default bindings every key stands for itself, as it always did.
+    if (InPlay(s) && PlayKeyOf(key) != key) return MapBoundKey(app, s, key, down, repeat);
+    return MapOwnKey(app, s, key, down, repeat);
 }
 
 void MapPadConnected(TApplication&, int pad) {
