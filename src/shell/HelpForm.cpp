@@ -1,8 +1,12 @@
 #include "shell/HelpForm.h"
 
+#include <algorithm>
+
 #include "platform/Bindings.h"
+#include "platform/Gdi.h"
 #include "shell/Language.h"
 #include "shell/OptionsModel.h"
+#include "world/GameState.h"
 
 THelpForm* HelpForm = nullptr;
 
@@ -13,7 +17,9 @@ constexpr int ColumnWidth = (640 - 2 * Margin - ColumnGap) / 2;
 constexpr int TitleHeight = 22;
 constexpr int LineHeight = 20;
 constexpr int LinesTop = Margin + TitleHeight + 4;
-constexpr int LetterWidth = 24;
+constexpr int LetterWidth = 20;
+constexpr int PictureWidth = 32;   // a drop's picture is made smaller to fit, never larger
+constexpr const char* SpriteSheet = "super.bmp";
 constexpr int BackWidth = 120;
 constexpr int BackHeight = 24;
 
@@ -27,7 +33,7 @@ struct Drop {
     const char* Letter;
     Text What;
 };
-const Drop Drops[HelpDropKinds] = {
+const Drop HelpDrops[DropKinds] = {
     {"+", {"help.drop.1", "ещё один мяч"}},
     {"C", {"help.drop.2", "липкая ракетка: мяч ждёт щелчка"}},
     {"c", {"help.drop.3", "ракетка больше не липкая"}},
@@ -49,7 +55,7 @@ const Drop Drops[HelpDropKinds] = {
     {"X", {"help.drop.19", "жизнь потеряна"}},
 };
 
-const Text Bricks[] = {
+const Text BrickTexts[] = {
     {"help.brick.two", "два удара: после первого меняется"},
     {"help.brick.four", "четыре удара: меняется с каждым"},
     {"help.brick.hidden", "невидимый: первый удар его показывает"},
@@ -67,7 +73,30 @@ std::string Bound(PlayAction action) {
     const int button = b.Button[int(action)];
     return KeyName(b.Key[int(action)]) + (button == NoButton ? "" : " / " + Upper(ButtonName(button)));
 }
+// The drop's picture cut from the sheet, placed in the middle of its box.
+TPicture DropPictureIn(const Bitmap* sheet, int kind, const TRect& box) {
+    TPicture p;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!sheet || !DropPicture(kind, &x, &y, &w, &h) || x + w > sheet->Width || y + h > sheet->Height) return p;
+    p.PixelWidth = w;
+    p.PixelHeight = h;
+    for (int row = y; row < y + h; ++row) {
+        const auto* from = sheet->Rgb.data() + (size_t(row) * size_t(sheet->Width) + size_t(x)) * 3;
+        p.Rgb.insert(p.Rgb.end(), from, from + size_t(w) * 3);
+    }
+    const double scale = std::min({1.0, double(box.Width()) / w, double(box.Height()) / h});
+    p.Width = std::max(1, int(w * scale));
+    p.Height = std::max(1, int(h * scale));
+    p.Left = box.Left + (box.Width() - p.Width) / 2;
+    p.Top = box.Top + (box.Height() - p.Height) / 2;
+    return p;
+}
 }  // namespace
+
+TRect THelpForm::Line::TextPlace() const {
+    const int left = Place.Left + (Letter.empty() ? 0 : PictureWidth + LetterWidth + 4);
+    return Rect(left, Place.Top, Place.Right, Place.Bottom);
+}
 
 THelpForm::THelpForm() {
     Caption = "Help";
@@ -103,11 +132,17 @@ void THelpForm::Build() {
         ++row;
     };
     add("", PlayerText("help.drops", "Призы: поймайте ракеткой"), true);
-    for (const Drop& d : Drops) add(d.Letter, Say(d.What), false);
+    HBITMAP sheet = LoadBitmapFile(SpriteSheet, 0, 0);
+    for (int kind = 1; kind <= DropKinds; ++kind) {
+        add(HelpDrops[kind - 1].Letter, Say(HelpDrops[kind - 1].What), false);
+        const TRect r = lines_.back().Place;
+        lines_.back().Picture = DropPictureIn(sheet, kind, Rect(r.Left, r.Top, r.Left + PictureWidth, r.Bottom));
+    }
+    if (sheet) DeleteObject(sheet);
     column = 1;
     row = 0;
     add("", PlayerText("help.bricks", "Кирпичи"), true);
-    for (const Text& t : Bricks) add("", Say(t), false);
+    for (const Text& t : BrickTexts) add("", Say(t), false);
     add("", PlayerText("help.keys", "Клавиши и кнопки"), true);
     for (int a = 0; a < PlayActionCount; ++a) add("", PlayActionText(PlayAction(a)) + ": " + Bound(PlayAction(a)), false);
     add("", PlayerText("help.screens", "F1 помощь, F2 или Y в меню: настройки"), false);
@@ -117,16 +152,18 @@ void THelpForm::PaintWidgets() {
     title_.Paint(0, 0);
     for (const Line& line : lines_) {
         TPanel text;
-        text.Left = line.Place.Left + (line.Letter.empty() ? 0 : LetterWidth + 2);
-        text.Top = line.Place.Top;
-        text.Width = line.Place.Right - text.Left;
-        text.Height = line.Place.Bottom - line.Place.Top;
+        const TRect place = line.TextPlace();
+        text.Left = place.Left;
+        text.Top = place.Top;
+        text.Width = place.Width();
+        text.Height = place.Height();
         text.Caption = line.Text;
         text.Color = line.Heading ? widgetlook::HotBottom : widgetlook::Face;
         text.Paint(0, 0);
         if (line.Letter.empty()) continue;
+        line.Picture.Paint(0, 0);
         TButton letter;
-        letter.Left = line.Place.Left;
+        letter.Left = line.Place.Left + PictureWidth + 2;
         letter.Top = line.Place.Top;
         letter.Width = LetterWidth;
         letter.Height = text.Height;

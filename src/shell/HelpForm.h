@@ -1,4 +1,4 @@
-// The help screen: every drop with its letter and what it does, the bricks that take more than
+// The help screen: every drop with its picture, its letter and what it does, the bricks that take more than
 // one hit or none, and the play actions with the keys and buttons bound to them now; in the
 // language in force. A form of its own like the options screen; Escape, B, Enter, A or a click
 // on "back" leaves.
@@ -24,6 +24,8 @@ public:
         std::string Text;
         bool Heading = false;
         TRect Place;
+        TPicture Picture;   // a drop's, from the sprite sheet (empty when it cannot be read)
+        TRect TextPlace() const;
     };
     const std::vector<Line>& Lines() const { return lines_; }
     TRect BackRect() const { return back_.BoundsRect(); }
@@ -41,6 +43,3 @@ private:
 };
 
 extern THelpForm* HelpForm;
-
-// The drops of the game, by kind (1 to 19): the letter the help shows beside each.
-constexpr int HelpDropKinds = 19;

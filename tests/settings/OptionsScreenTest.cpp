@@ -326,6 +326,25 @@ TEST_F(OptionsScreen, AControllerOpensWorksAndLeavesTheScreenAndItsButtonPlays) 
     headless::UnplugController(Controller);
 }
 
+// In both languages, with the longest values (the notes of a game running), nothing is cut off.
+TEST_F(OptionsScreen, EveryLabelAndValueFitsItsPlate) {
+    StartProgram("colors = 256\n");
+    EnterGame();
+    for (const char* language : {"ru", "en"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        RememberLanguage(std::string(language) == "ru" ? "en" : "ru");   // the row's note shows
+        Key(OptionsKey);
+        ASSERT_TRUE(OptionsForm->Visible());
+        const OptionsModel& m = *OptionsForm->Model();
+        for (size_t i = 0; i < m.Rows().size(); ++i) {
+            EXPECT_LE(CaptionWidth(m.Label(i)), OptionsForm->LabelRect(i).Width() - 4) << m.Label(i);
+            EXPECT_LE(CaptionWidth(m.Value(i)), OptionsForm->ValueRect(i).Width() - 4) << m.Value(i);
+        }
+        Key(VK::Escape);
+    }
+}
+
 TEST_F(OptionsScreen, ScalingVsyncAndSpeedsReachThePlatformAtOnce) {
     StartProgram();
     OpenFromIntro();

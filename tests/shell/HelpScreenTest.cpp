@@ -77,13 +77,20 @@ TEST_P(HelpScreen, ListsEveryDropTheBricksAndTheKeysAsBound) {
         EXPECT_GE(l.Place.Left, 0);
         EXPECT_LE(l.Place.Right, 640);
         EXPECT_LE(l.Place.Bottom, HelpForm->BackRect().Top) << l.Text;
+        // None cut off: the words fit their plate.
+        EXPECT_LE(CaptionWidth(l.Text), l.TextPlace().Width() - 4) << l.Text;
         if (!l.Letter.empty()) {
             letters.insert(l.Letter);
             texts.insert(l.Text);
+            // And the drop's own picture from the sprite sheet, within its row.
+            EXPECT_GT(l.Picture.PixelWidth, 0) << l.Text;
+            EXPECT_EQ(l.Picture.Rgb.size(), size_t(l.Picture.PixelWidth) * l.Picture.PixelHeight * 3);
+            EXPECT_GE(l.Picture.Top, l.Place.Top);
+            EXPECT_LE(l.Picture.Top + l.Picture.Height, l.Place.Bottom);
         }
     }
-    EXPECT_EQ(letters.size(), size_t(HelpDropKinds)) << "each drop its own letter";
-    EXPECT_EQ(texts.size(), size_t(HelpDropKinds)) << "and its own words";
+    EXPECT_EQ(letters.size(), size_t(DropKinds)) << "each drop its own letter";
+    EXPECT_EQ(texts.size(), size_t(DropKinds)) << "and its own words";
     const std::string all = AllText();
     EXPECT_NE(all.find(": Z / A\n"), std::string::npos) << all;      // launch: the key chosen, A as ever
     EXPECT_NE(all.find(": End / Y\n"), std::string::npos) << all;    // skip level: a button added
