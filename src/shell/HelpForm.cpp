@@ -23,15 +23,9 @@ constexpr const char* SpriteSheet = "super.bmp";
 constexpr int BackWidth = 120;
 constexpr int BackHeight = 24;
 
-struct Text {
-    const char* Key;
-    const char* Russian;
-};
-std::string Say(const Text& t) { return PlayerText(t.Key, t.Russian); }
-
 struct Drop {
     const char* Letter;
-    Text What;
+    TextKey What;
 };
 const Drop HelpDrops[DropKinds] = {
     {"+", {"help.drop.1", "ещё один мяч"}},
@@ -55,24 +49,13 @@ const Drop HelpDrops[DropKinds] = {
     {"X", {"help.drop.19", "жизнь потеряна"}},
 };
 
-const Text BrickTexts[] = {
+const TextKey BrickTexts[] = {
     {"help.brick.two", "два удара: после первого меняется"},
     {"help.brick.four", "четыре удара: меняется с каждым"},
     {"help.brick.hidden", "невидимый: первый удар его показывает"},
     {"help.brick.never", "неразрушимый: только вспыхивает"},
 };
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
-std::string Bound(PlayAction action) {
-    const InputBindings& b = InputBindingsInForce();
-    const int button = b.Button[int(action)];
-    return KeyName(b.Key[int(action)]) + (button == NoButton ? "" : " / " + Upper(ButtonName(button)));
-}
 // The drop's picture cut from the sheet, placed in the middle of its box.
 TPicture DropPictureIn(const Bitmap* sheet, int kind, const TRect& box) {
     TPicture p;
@@ -134,7 +117,7 @@ void THelpForm::Build() {
     add("", PlayerText("help.drops", "Призы: поймайте ракеткой"), true);
     HBITMAP sheet = LoadBitmapFile(SpriteSheet, 0, 0);
     for (int kind = 1; kind <= DropKinds; ++kind) {
-        add(HelpDrops[kind - 1].Letter, Say(HelpDrops[kind - 1].What), false);
+        add(HelpDrops[kind - 1].Letter, PlayerText(HelpDrops[kind - 1].What), false);
         const TRect r = lines_.back().Place;
         lines_.back().Picture = DropPictureIn(sheet, kind, Rect(r.Left, r.Top, r.Left + PictureWidth, r.Bottom));
     }
@@ -142,9 +125,9 @@ void THelpForm::Build() {
     column = 1;
     row = 0;
     add("", PlayerText("help.bricks", "Кирпичи"), true);
-    for (const Text& t : BrickTexts) add("", Say(t), false);
+    for (const TextKey& t : BrickTexts) add("", PlayerText(t), false);
     add("", PlayerText("help.keys", "Клавиши и кнопки"), true);
-    for (int a = 0; a < PlayActionCount; ++a) add("", PlayActionText(PlayAction(a)) + ": " + Bound(PlayAction(a)), false);
+    for (int a = 0; a < PlayActionCount; ++a) add("", PlayActionText(PlayAction(a)) + ": " + BindingText(InputBindingsInForce(), PlayAction(a)), false);
     add("", PlayerText("help.screens", "F1 помощь, F2 или Y в меню: настройки"), false);
 }
 

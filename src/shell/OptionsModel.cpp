@@ -11,14 +11,7 @@ constexpr int MaxPaddleSpeed = 400;
 constexpr int MaxDeadZone = 32767;
 constexpr int Percent = 100;
 
-// A row's label: its text key and the game's own (Russian) words.
-struct Text {
-    const char* Key;
-    const char* Russian;
-};
-std::string Say(const Text& t) { return PlayerText(t.Key, t.Russian); }
-
-const Text ActionTexts[PlayActionCount] = {
+const TextKey ActionTexts[PlayActionCount] = {
     {"options.action.left", "Влево"},
     {"options.action.right", "Вправо"},
     {"options.action.launch", "Запуск мяча / выстрел"},
@@ -28,7 +21,7 @@ const Text ActionTexts[PlayActionCount] = {
     {"options.action.leave", "Выйти в меню"},
 };
 
-Text LabelText(OptionRow kind) {
+TextKey LabelText(OptionRow kind) {
     switch (kind) {
         case OptionRow::Display: return {"options.display", "Экран"};
         case OptionRow::Scaling: return {"options.scaling", "Масштаб"};
@@ -47,9 +40,9 @@ Text LabelText(OptionRow kind) {
     return {"", ""};
 }
 
-const Text NextStart{"options.next_start", "со следующего запуска"};
-const Text PressKey{"options.press", "нажмите клавишу или кнопку"};
-const Text NoMusic{"options.music.none", "музыки нет"};
+const TextKey NextStart{"options.next_start", "со следующего запуска"};
+const TextKey PressKey{"options.press", "нажмите клавишу или кнопку"};
+const TextKey NoMusic{"options.music.none", "музыки нет"};
 
 // One of a fixed list of choices, stepped round its ends.
 template <typename T, size_t N>
@@ -66,28 +59,28 @@ const int Colours[] = {256, 65536};
 const FocusLossChoice FocusLosses[] = {FocusLossChoice::Quit, FocusLossChoice::Pause};
 
 std::string DisplayText(DisplayChoice d) {
-    return d == DisplayChoice::Window ? Say({"options.display.window", "окно"})
-                                      : Say({"options.display.fullscreen", "полный экран"});
+    return d == DisplayChoice::Window ? PlayerText({"options.display.window", "окно"})
+                                      : PlayerText({"options.display.fullscreen", "полный экран"});
 }
 std::string ScaleText(ScaleMode m) {
     switch (m) {
-        case ScaleMode::Sharp: return Say({"options.scaling.sharp", "чёткий"});
-        case ScaleMode::Pixel: return Say({"options.scaling.pixel", "целые пиксели"});
-        case ScaleMode::Smooth: return Say({"options.scaling.smooth", "сглаженный"});
+        case ScaleMode::Sharp: return PlayerText({"options.scaling.sharp", "чёткий"});
+        case ScaleMode::Pixel: return PlayerText({"options.scaling.pixel", "целые пиксели"});
+        case ScaleMode::Smooth: return PlayerText({"options.scaling.smooth", "сглаженный"});
     }
     return "";
 }
 std::string VsyncText(VsyncMode m) {
     switch (m) {
-        case VsyncMode::Auto: return Say({"options.vsync.auto", "авто"});
-        case VsyncMode::On: return Say({"options.vsync.on", "вкл."});
-        case VsyncMode::Off: return Say({"options.vsync.off", "выкл."});
+        case VsyncMode::Auto: return PlayerText({"options.vsync.auto", "авто"});
+        case VsyncMode::On: return PlayerText({"options.vsync.on", "вкл."});
+        case VsyncMode::Off: return PlayerText({"options.vsync.off", "выкл."});
     }
     return "";
 }
 std::string FocusLossText(FocusLossChoice c) {
-    return c == FocusLossChoice::Pause ? Say({"options.focus_loss.pause", "пауза"})
-                                       : Say({"options.focus_loss.quit", "конец игры"});
+    return c == FocusLossChoice::Pause ? PlayerText({"options.focus_loss.pause", "пауза"})
+                                       : PlayerText({"options.focus_loss.quit", "конец игры"});
 }
 std::string PercentText(int value, int max) { return std::to_string((value * Percent + max / 2) / max) + " %"; }
 
@@ -97,16 +90,19 @@ int StepNumber(int now, int step, int low, int high, int direction) {
     return now <= low ? high : std::max(low, now - step);
 }
 
-std::string BindingText(const InputBindings& b, PlayAction action) {
-    const std::string button = b.Button[int(action)] == NoButton ? "-" : ButtonName(b.Button[int(action)]);
-    std::string upper;
-    for (char c : button) upper += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-    return KeyName(b.Key[int(action)]) + "  /  " + upper;
-}
 
 }  // namespace
 
-std::string PlayActionText(PlayAction action) { return Say(ActionTexts[int(action)]); }
+std::string PlayActionText(PlayAction action) { return PlayerText(ActionTexts[int(action)]); }
+
+std::string BindingText(const InputBindings& b, PlayAction action) {
+    const int button = b.Button[int(action)];
+    std::string text = KeyName(b.Key[int(action)]);
+    if (button == NoButton) return text;
+    text += " / ";
+    for (char c : ButtonName(button)) text += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return text;
+}
 
 OptionsModel::OptionsModel(OptionsTarget target) : target_(std::move(target)) {
     for (OptionRow kind : {OptionRow::Display, OptionRow::Scaling, OptionRow::Vsync, OptionRow::Colours,
@@ -120,13 +116,13 @@ OptionsModel::OptionsModel(OptionsTarget target) : target_(std::move(target)) {
 
 std::string OptionsModel::Label(size_t row) const {
     const Row& r = rows_.at(row);
-    return r.Kind == OptionRow::Binding ? PlayActionText(r.Action) : Say(LabelText(r.Kind));
+    return r.Kind == OptionRow::Binding ? PlayActionText(r.Action) : PlayerText(LabelText(r.Kind));
 }
 
 std::string OptionsModel::Value(size_t row) const {
     const GameSettings& s = RunSettings();
     const PlatformOptions& w = s.Window;
-    const std::string later = " (" + Say(NextStart) + ")";
+    const std::string later = " (" + PlayerText(NextStart) + ")";
     const Row& r = rows_.at(row);
     switch (r.Kind) {
         case OptionRow::Display: return DisplayText(w.Display);
@@ -139,13 +135,13 @@ std::string OptionsModel::Value(size_t row) const {
                 if (l.code == s.Language) return l.name + (target_.InGame && s.Language != CurrentLanguage() ? later : "");
             return s.Language;
         case OptionRow::MusicVolume:
-            return target_.MusicPlays() ? PercentText(target_.Music(), SettingsMaxVolume) : Say(NoMusic);
+            return target_.MusicPlays() ? PercentText(target_.Music(), SettingsMaxVolume) : PlayerText(NoMusic);
         case OptionRow::SoundVolume: return PercentText(target_.Sound(), SettingsMaxVolume);
         case OptionRow::PaddleSpeed: return std::to_string(w.KeyboardPaddleSpeed) + " %";
         case OptionRow::DeadZone: return PercentText(w.ControllerDeadZone, MaxDeadZone);
         case OptionRow::FocusLoss: return FocusLossText(w.FocusLoss);
         case OptionRow::Binding:
-            return waiting_ && row == selected_ ? Say(PressKey) : BindingText(s.Bindings, r.Action);
+            return waiting_ && row == selected_ ? PlayerText(PressKey) : BindingText(s.Bindings, r.Action);
         case OptionRow::Defaults:
         case OptionRow::Back: return "";
     }

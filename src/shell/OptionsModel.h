@@ -65,6 +65,8 @@ private:
 
 // An action's name in the language in force.
 std::string PlayActionText(PlayAction action);
+// Its key and, when it has one, its button: "Space / A".
+std::string BindingText(const InputBindings& b, PlayAction action);
 
 // The steps of the number rows.
 constexpr int OptionsVolumeStep = 18600;     // a tenth of the largest volume

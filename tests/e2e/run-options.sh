@@ -22,12 +22,6 @@ start_game() {   # start_game LOG [OPTION...]
   for _ in $(seq 50); do xdotool search --name '^Brickfall$' > /dev/null 2>&1 && break; sleep 0.1; done
   sleep 1.5
 }
-geometry() {
-  local id; id=$(xdotool search --name '^Brickfall$' | head -n 1)
-  [ -n "$id" ] || fail "no game window"
-  xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
-expect_geometry() { local got; got=$(geometry); [ "$got" = "$1" ] || fail "$2: the window is at $got, not $1"; }
 has_line() { grep -qx "$1" "$settings" || fail "the settings file has no line '$1': $(cat "$settings" 2>/dev/null)"; }
 # The picture is 1280x960 at (0, 32) in both modes here: a logical point's place on the screen.
 at() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", (x + 0.5) * 2, 32 + (y + 0.5) * 2 }'; }

@@ -22,32 +22,17 @@
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
-#include "support/GameFixture.h"
+#include "support/ProgramForms.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class OptionsScreen : public GameFixture {
+class OptionsScreen : public ProgramForms {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        UseGeneratedData();
-        SetHeadlessScreenSize(640, 480);
-        SetHeadlessColorCount(-1);
+        ProgramForms::SetUp();
         path = folder + "/config/brickfall/brickfall.ini";
-    }
-    void TearDown() override {
-        delete OptionsForm;
-        OptionsForm = nullptr;
-        delete HelpForm;
-        HelpForm = nullptr;
-        delete Form2;
-        Form2 = nullptr;
-        SetInputBindings(DefaultBindings());
-        UseLanguage("ru");
-        EndJournalAndInputMapping();
-        GameFixture::TearDown();
     }
 
     void StartProgram(const std::string& settings = "") {
@@ -57,14 +42,7 @@ protected:
         }
         LoadSettings(path);
         SetInputBindings(RunSettings().Bindings);
-        Form2 = new TForm2();
-        Form1 = new TForm1();
-        OptionsForm = new TOptionsForm();
-        SetGameScreenQuery(QueryGameScreen);
-        HookSettings(*Form2, *Form1);
-        HelpForm = new THelpForm();
-        HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
-        Form2->Show();
+        MakeForms();
     }
     std::string Settings() const { return fs::exists(path) ? Slurp(path) : ""; }
     bool Saved(const std::string& line) const { return ("\n" + Settings()).find("\n" + line + "\n") != std::string::npos; }
@@ -75,13 +53,6 @@ protected:
         ASSERT_TRUE(OptionsForm->Visible());
         ASSERT_EQ(Application->ActiveForm(), OptionsForm);
     }
-    void EnterGame() {
-        TRect b = Form2->Button1.BoundsRect();
-        ClickIn(Rect(b.Left, b.Top + TMainMenu::BarHeight, b.Right, b.Bottom + TMainMenu::BarHeight));
-        ASSERT_TRUE(Form1->Visible());
-        Application->ProcessMessages();
-        ASSERT_EQ(ScreenMode, ScreenMenu);
-    }
     static size_t RowOf(OptionRow kind, PlayAction action = PlayAction::Left) {
         const auto& rows = OptionsForm->Model()->Rows();
         for (size_t i = 0; i < rows.size(); ++i)
@@ -91,11 +62,6 @@ protected:
     }
     static std::string Value(OptionRow kind, PlayAction action = PlayAction::Left) {
         return OptionsForm->Model()->Value(RowOf(kind, action));
-    }
-    static void Key(uint16_t key) {
-        headless::PressKey(key);
-        headless::ReleaseKey(key);
-        Application->ProcessMessages();
     }
     // Up or Down to the row, as a player would.
     static void KeysTo(size_t row) {
@@ -202,7 +168,7 @@ TEST_F(OptionsScreen, ABindingIsChosenSwappedOnAClashAndPutBack) {
     Key('Z');
     EXPECT_EQ(InputBindingsInForce().Key[int(PlayAction::Launch)], 'Z');
     EXPECT_TRUE(Saved("key_launch = Z")) << Settings();
-    EXPECT_EQ(Value(OptionRow::Binding, PlayAction::Launch), "Z  /  A");
+    EXPECT_EQ(Value(OptionRow::Binding, PlayAction::Launch), "Z / A");
 
     // Pause's key for the launch: pause takes Z, so no key does two things.
     ClickIn(OptionsForm->ValueRect(RowOf(OptionRow::Binding, PlayAction::Launch)));

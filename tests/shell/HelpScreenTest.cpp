@@ -17,42 +17,16 @@
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
-#include "support/GameFixture.h"
+#include "support/ProgramForms.h"
 
 namespace {
 
-class HelpScreen : public GameFixture, public ::testing::WithParamInterface<const char*> {
+class HelpScreen : public ProgramForms, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        UseGeneratedData();
-        SetHeadlessScreenSize(640, 480);
-        SetHeadlessColorCount(-1);
+        ProgramForms::SetUp();
         ASSERT_TRUE(UseLanguage(GetParam()));
-        Form2 = new TForm2();
-        Form1 = new TForm1();
-        OptionsForm = new TOptionsForm();
-        HelpForm = new THelpForm();
-        SetGameScreenQuery(QueryGameScreen);
-        HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
-        Form2->Show();
-    }
-    void TearDown() override {
-        delete HelpForm;
-        HelpForm = nullptr;
-        delete OptionsForm;
-        OptionsForm = nullptr;
-        delete Form2;
-        Form2 = nullptr;
-        SetInputBindings(DefaultBindings());
-        UseLanguage("ru");
-        EndJournalAndInputMapping();
-        GameFixture::TearDown();
-    }
-    static void Key(uint16_t key) {
-        headless::PressKey(key);
-        headless::ReleaseKey(key);
-        Application->ProcessMessages();
+        MakeForms();
     }
     static std::string AllText() {
         std::string all;
@@ -109,10 +83,7 @@ TEST_P(HelpScreen, ComesInTheLanguageInForceFromTheIntroMenuAndTheGamesMenu) {
     ClickIn(HelpForm->BackRect());
     EXPECT_FALSE(HelpForm->Visible());
 
-    TRect b = Form2->Button1.BoundsRect();
-    ClickIn(Rect(b.Left, b.Top + TMainMenu::BarHeight, b.Right, b.Bottom + TMainMenu::BarHeight));
-    Application->ProcessMessages();
-    ASSERT_EQ(ScreenMode, ScreenMenu);
+    EnterGame();
     Key(HelpKey);
     ASSERT_TRUE(HelpForm->Visible());
     Key(VK::Return);
