@@ -6,6 +6,8 @@
 #include "display/Unit1.h"
 #include "platform/Bindings.h"
 #include "platform/Platform.h"
+#include "platform/InputMapping.h"
+#include "shell/GameScreen.h"
 #include "shell/HelpForm.h"
 #include "shell/LetterPicker.h"
 #include "shell/OptionsForm.h"
@@ -50,4 +52,26 @@ void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options, THelpForm& 
         if (OpensOptions(key)) options.Open(Target(intro, game, true));
         if (key == HelpKey) help.Open();
     };
+}
+
+void MakeProgramForms() {
+    Form2 = new TForm2();
+    Form1 = new TForm1();
+    OptionsForm = new TOptionsForm();
+    HelpForm = new THelpForm();
+    SetGameScreenQuery(QueryGameScreen);
+    HookSettings(*Form2, *Form1);
+    HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
+    SetGameInputQuery(QueryGameInput);
+}
+
+void DestroyProgramForms() {
+    delete HelpForm;
+    HelpForm = nullptr;
+    delete OptionsForm;
+    OptionsForm = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
 }

@@ -11,6 +11,11 @@ class THelpForm;
 
 void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options, THelpForm& help);
 
+// The program's forms, the intro first (the main form), hooked to the settings and to the screens
+// above, with the platform's queries of the game installed; and their end.
+void MakeProgramForms();
+void DestroyProgramForms();
+
 // Key codes the game itself does not use.
 constexpr unsigned short HelpKey = 112;      // F1
 constexpr unsigned short OptionsKey = 113;   // F2

@@ -11,10 +11,7 @@
 #include "platform/Platform.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFolders.h"
-#include "shell/GameScreen.h"
-#include "shell/HelpForm.h"
 #include "shell/Language.h"
-#include "shell/OptionsForm.h"
 #include "shell/Screens.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
@@ -53,14 +50,7 @@ int main(int argc, char** argv) {
     UseLanguage(RunSettings().Language);
 
     Application = new TApplication();
-    Form2 = new TForm2();
-    Form1 = new TForm1();
-    OptionsForm = new TOptionsForm();
-    HelpForm = new THelpForm();
-    SetGameScreenQuery(QueryGameScreen);
-    HookSettings(*Form2, *Form1);
-    HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
-    SetGameInputQuery(QueryGameInput);
+    MakeProgramForms();
     Application->Run();
     // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
     // would save it, so a name just typed is not lost.
@@ -68,14 +58,7 @@ int main(int argc, char** argv) {
     RememberWindowPlacement();
     RememberAtExit();
 
-    delete HelpForm;
-    HelpForm = nullptr;
-    delete OptionsForm;
-    OptionsForm = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    DestroyProgramForms();
     delete Application;
     Application = nullptr;
     PlatformShutdown();

@@ -3,12 +3,8 @@
 #include "platform/Application.h"
 #include "platform/Bindings.h"
 #include "platform/Headless.h"
-#include "shell/GameScreen.h"
-#include "shell/HelpForm.h"
 #include "shell/Language.h"
-#include "shell/OptionsForm.h"
 #include "shell/Screens.h"
-#include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
 
@@ -20,12 +16,7 @@ void ProgramForms::SetUp() {
 }
 
 void ProgramForms::TearDown() {
-    delete HelpForm;
-    HelpForm = nullptr;
-    delete OptionsForm;
-    OptionsForm = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    DestroyProgramForms();   // the game form too, before the fixture ends
     SetInputBindings(DefaultBindings());
     UseLanguage("ru");
     EndJournalAndInputMapping();
@@ -33,13 +24,7 @@ void ProgramForms::TearDown() {
 }
 
 void ProgramForms::MakeForms() {
-    Form2 = new TForm2();
-    Form1 = new TForm1();
-    OptionsForm = new TOptionsForm();
-    HelpForm = new THelpForm();
-    SetGameScreenQuery(QueryGameScreen);
-    HookSettings(*Form2, *Form1);
-    HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
+    MakeProgramForms();
     Form2->Show();
 }
 
