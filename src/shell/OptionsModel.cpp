@@ -58,6 +58,13 @@ const VsyncMode Vsyncs[] = {VsyncMode::Auto, VsyncMode::On, VsyncMode::Off};
 const int Colours[] = {256, 65536};
 const FocusLossChoice FocusLosses[] = {FocusLossChoice::Quit, FocusLossChoice::Pause};
 
+// Alt+Enter and F11 switch the display too, between the screen's visits.
+DisplayChoice DisplayNow() {
+    DisplayChoice d = DisplayChoice::FullScreen;
+    CurrentWindowPlacement(&d, nullptr, nullptr);
+    return d;
+}
+
 std::string DisplayText(DisplayChoice d) {
     return d == DisplayChoice::Window ? PlayerText({"options.display.window", "окно"})
                                       : PlayerText({"options.display.fullscreen", "полный экран"});
@@ -125,7 +132,7 @@ std::string OptionsModel::Value(size_t row) const {
     const std::string later = " (" + PlayerText(NextStart) + ")";
     const Row& r = rows_.at(row);
     switch (r.Kind) {
-        case OptionRow::Display: return DisplayText(w.Display);
+        case OptionRow::Display: return DisplayText(DisplayNow());
         case OptionRow::Scaling: return ScaleText(w.Scale);
         case OptionRow::Vsync: return VsyncText(w.Vsync);
         case OptionRow::Colours:
@@ -170,7 +177,7 @@ void OptionsModel::Step(size_t row, int direction) {
     const GameSettings& s = RunSettings();
     switch (r.Kind) {
         case OptionRow::Display: {
-            const DisplayChoice d = Cycle(Displays, s.Window.Display, direction);
+            const DisplayChoice d = Cycle(Displays, DisplayNow(), direction);
             Change([d](GameSettings& g) { g.Window.Display = d; });
             ApplyPlatform();
             break;

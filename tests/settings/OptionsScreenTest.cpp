@@ -327,7 +327,6 @@ TEST_F(OptionsScreen, ScalingVsyncAndSpeedsReachThePlatformAtOnce) {
     EXPECT_EQ(o.FocusLoss, FocusLossChoice::Pause);
     EXPECT_TRUE(o.Headless) << "the back end stays";
     EXPECT_TRUE(Saved("scale = smooth") && Saved("vsync = off") && Saved("focus_loss = pause")) << Settings();
-    ApplyPlayerOptions(PlatformOptions{});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Bindings.h"
 #include "platform/Headless.h"
+#include "platform/Platform.h"
 #include "shell/Language.h"
 #include "shell/Screens.h"
 #include "shell/Unit2.h"
@@ -18,6 +19,7 @@ void ProgramForms::SetUp() {
 void ProgramForms::TearDown() {
     DestroyProgramForms();   // the game form too, before the fixture ends
     SetInputBindings(DefaultBindings());
+    ApplyPlayerOptions(PlatformOptions{});
     UseLanguage("ru");
     EndJournalAndInputMapping();
     GameFixture::TearDown();

@@ -8,7 +8,7 @@
 class ProgramForms : public GameFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;   // the forms go; the bindings, the language and the mapping reset
+    void TearDown() override;   // the forms go; the player's options, the language, the mapping reset
 
     static void MakeForms();          // as main does after the settings; the intro shown
     static void Key(uint16_t key);    // pressed and released, then the messages handled
