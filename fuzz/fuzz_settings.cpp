@@ -1,5 +1,8 @@
 // The settings file: read, then one key set as the game sets it. Every problem is one line, and
-// the edit gives the new value while the reader sees every other key as before.
+// the edit gives the new value while the reader sees every other key as before. A binding may
+// meet the same key on another line: then one of the two takes its default, and no key or button
+// is ever bound twice.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,8 +13,21 @@
 
 namespace {
 // A good value for each key, by its place in the file's key list.
-const char* const GoodValues[] = {"600", "186000", "65536", "window", "1280", "960",
-                                  "smooth", "off", "en", "My castles", "400", "0"};
+const char* const GoodValues[] = {"600", "186000", "65536", "window", "1280", "960", "smooth", "off", "en",
+                                  "My castles", "400", "0", "pause",
+                                  // key_ and button_ of left, right, launch, pause, next track, skip, leave
+                                  "A", "x", "D", "y", "F5", "lb", "Q", "rb", "N", "none", "Tab", "back", "Delete",
+                                  "start"};
+
+bool IsBinding(const SettingsKeyValue& kv) { return kv.Key.starts_with("key_") || kv.Key.starts_with("button_"); }
+
+template <typename T>
+bool Doubled(const std::array<T, PlayActionCount>& slots, T none) {
+    for (int i = 0; i < PlayActionCount; ++i)
+        for (int j = i + 1; j < PlayActionCount; ++j)
+            if (slots[i] == slots[j] && slots[i] != none) return true;
+    return false;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,10 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string edited = WithSetting(text, keys[which].Section, keys[which].Key, value);
 
     std::vector<std::string> ignored;
-    const std::vector<SettingsKeyValue> after = SettingsKeyValues(ParseSettings(edited, GameSettings{}, ignored));
+    const GameSettings read = ParseSettings(edited, GameSettings{}, ignored);
+    if (Doubled(read.Bindings.Key, NoKey) || Doubled(read.Bindings.Button, NoButton)) std::abort();
+    const std::vector<SettingsKeyValue> after = SettingsKeyValues(read);
+    const std::vector<SettingsKeyValue> defaults = SettingsKeyValues(GameSettings{});
+    const bool binding = IsBinding(keys[which]);
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::string& expected = i == which ? std::string(value) : keys[i].Value;
-        if (after[i].Value != expected) std::abort();
+        if (after[i].Value == expected) continue;
+        // The edited binding may lose to a line binding the same key and take its default; the
+        // other bindings may trade places with it.
+        if (binding && IsBinding(keys[i]) && (i != which || after[i].Value == defaults[i].Value)) continue;
+        std::abort();
     }
     return 0;
 }

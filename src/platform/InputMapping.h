@@ -23,6 +23,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/Bindings.h"
+
 class TApplication;
 
 // What keys and controllers need to know of the game form beyond its screen. The program
@@ -46,8 +48,7 @@ struct GameInputFacts {
 };
 void SetGameInputQuery(GameInputFacts (*query)());
 
-// A controller's buttons and stick as the mapping knows them (SDL's game-controller layout).
-enum class PadButton { A, B, Back, Start, Up, Down, Left, Right };
+// A controller's stick as the mapping knows it (its buttons are in Bindings.h).
 enum class PadAxis { LeftX, LeftY };
 
 // The mapping's input: a key (virtual-key code) going down (repeat: the keyboard's auto-repeat)

@@ -14,6 +14,7 @@
 #include "platform/Presentation.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/headless/HeadlessBackEnd.h"
+#include "platform/window/Presenter.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackEnd.h"
 
@@ -150,4 +151,21 @@ void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height) {
     if (display) *display = now;
     if (width) *width = known ? w : options.WindowWidth;
     if (height) *height = known ? h : options.WindowHeight;
+}
+
+void ApplyPlayerOptions(const PlatformOptions& changed) {
+    PlatformOptions options = ActivePlatformOptions();
+    options.Display = changed.Display;
+    options.Scale = changed.Scale;
+    options.Vsync = changed.Vsync;
+    options.KeyboardPaddleSpeed = changed.KeyboardPaddleSpeed;
+    options.ControllerDeadZone = changed.ControllerDeadZone;
+    options.FocusLoss = changed.FocusLoss;
+    SetActivePlatformOptions(options);
+    if (!windowBackEnd || !MainWindow()) return;
+    SetDisplayChoice(changed.Display);
+    // The next picture is drawn whole, by the new scaling and pacing.
+    ForgetRenderTargets();
+    ChoosePacingForWindow();
+    RepaintWidgetsAtOnce();
 }

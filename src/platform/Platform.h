@@ -18,6 +18,11 @@ bool IsHeadless();
 // asked for (0 x 0: the platform's choice).
 void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height);
 
+// The player changed options during the run (the options screen): full screen or a window, the
+// scaling and the vsync apply at once; the paddle speed, the dead zone and what leaving the full
+// screen does, from the next input on. The window's size and the back end stay as they are.
+void ApplyPlayerOptions(const PlatformOptions& changed);
+
 // The folder of the running executable.
 std::string ExecutableFolder();
 

@@ -58,6 +58,19 @@ public:
     void Paint(int originX, int originY) const;
 };
 
+// A picture, RGB pixels scaled into the control's place; pure black is the sprite sheets'
+// transparent colour and is not drawn.
+class TPicture : public TControl {
+public:
+    int PixelWidth = 0;
+    int PixelHeight = 0;
+    std::vector<uint8_t> Rgb;   // PixelWidth * PixelHeight * 3, rows top to bottom
+    void Paint(int originX, int originY) const;
+};
+
+// How wide a caption is drawn in the controls' font, in pixels (its "&" marks not counted).
+int CaptionWidth(const std::string& caption);
+
 class TButton : public TControl {
 public:
     std::function<void()> OnClick;

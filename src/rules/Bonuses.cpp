@@ -31,7 +31,7 @@ int DrawBelow(int n) {
 constexpr int NoBonus = 0;
 constexpr int RandomBonus = 20;
 constexpr int SurpriseBonus = 18;
-constexpr int LastDropKind = 19;
+constexpr int LastDropKind = DropKinds;
 constexpr int RandomKinds = 20;     // a random bonus or surprise effect is 0..19
 constexpr int FallSpeeds = 4;       // a draw of 0 falls at 1 like a draw of 1
 constexpr int SpriteSheet = 1;
@@ -142,6 +142,16 @@ void MirrorBricks() {
 }
 
 }  // namespace
+
+bool DropPicture(int kind, int* x, int* y, int* w, int* h) {
+    if (!IsDropKind(kind)) return false;
+    const DropLook& look = DropLooks[kind];
+    *x = look.SrcX;
+    *y = look.SrcY;
+    *w = look.W;
+    *h = look.H;
+    return true;
+}
 
 void TForm1::GoodBonus(int j) {
     if (j < 1 || j > BrickCount) return;

@@ -73,7 +73,8 @@ std::string UsageText() {
            "Left and Right move the paddle, Space launches and fires, P pauses; the arrows,\n"
            "Space and Enter work the menu, the table and the intro. Game controllers: the\n"
            "left stick or the d-pad moves, A clicks, B is Escape, Start pauses, Back changes\n"
-           "the music.\n";
+           "the music. F2 (or Y) on the game's menu opens the options screen, where every\n"
+           "setting and the keys and buttons of play are chosen; F1 opens the help screen.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

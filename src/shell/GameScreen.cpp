@@ -4,10 +4,14 @@
 
 #include "display/Unit1.h"
 #include "input/HotZones.h"
+#include "shell/HelpForm.h"
+#include "shell/OptionsForm.h"
 #include "shell/Unit2.h"
 #include "world/GameState.h"
 
 GameScreen QueryGameScreen() {
+    // The screens of widgets over the game take their keys as keys.
+    if ((OptionsForm && OptionsForm->Visible()) || (HelpForm && HelpForm->Visible())) return GameScreen::Options;
     if (!Form1 || !Form1->Visible()) return Form2 && Form2->Visible() ? GameScreen::Intro : GameScreen::Other;
     switch (ScreenMode) {
         case 0: return GameScreen::Menu;

@@ -19,6 +19,12 @@ const std::string& CurrentLanguage();
 // The text for `key` in the language in force; `russian`, the game's own text, when the
 // language has none (as before any UseLanguage, so the game's tests see the Russian texts).
 std::string PlayerText(const std::string& key, const char* russian);
+// A text named once with its Russian words, for the screens' tables of texts.
+struct TextKey {
+    const char* Key;
+    const char* Russian;
+};
+inline std::string PlayerText(const TextKey& t) { return PlayerText(t.Key, t.Russian); }
 
 // The languages that have a file, Russian first, each by its code and by its own name.
 struct LanguageEntry {

@@ -157,3 +157,10 @@ void RememberWindow(DisplayChoice display, int width, int height) {
     }
     Save(wanted);
 }
+
+void RememberChange(const std::function<void(GameSettings&)>& change) {
+    GameSettings wanted = store.saved;
+    change(wanted);
+    change(runSettings);
+    Save(wanted);
+}

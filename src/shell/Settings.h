@@ -3,8 +3,10 @@
 // values for one run only. What the player changes during the run (the sliders, the colours, the
 // language, the window) is written back at once, atomically, and only when a value changed.
 #pragma once
+#include <functional>
 #include <string>
 
+#include "platform/Bindings.h"
 #include "platform/Platform.h"
 
 struct GameSettings {
@@ -14,6 +16,7 @@ struct GameSettings {
     std::string Language = "ru";  // "ru" or "en"
     std::string LevelSet;         // a level set's id, name or file; "" for the game's own levels
     PlatformOptions Window;       // display, window size, scale, vsync, controls
+    InputBindings Bindings = DefaultBindings();   // the play actions' keys and buttons
     // From the command line only, for one run; never saved.
     bool NoMusic = false;
     bool NoSound = false;
@@ -47,3 +50,6 @@ void RememberLevelSet(const std::string& levelSet);
 // run (not when it came from the command line); width x height is the window's size in window
 // mode, its last one when the run ends on the full screen, 0 x 0 when the run had no window.
 void RememberWindow(DisplayChoice display, int width, int height);
+// Any other change the player made (the options screen): `change` is made to the run's settings
+// and to the saved ones, and the file written when its text changed.
+void RememberChange(const std::function<void(GameSettings&)>& change);

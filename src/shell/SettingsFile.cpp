@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 const char* const SettingsFileHeader =
@@ -139,12 +140,19 @@ const Names<DisplayChoice, 2> DisplayNames{{"fullscreen", "window"}, {DisplayCho
 const Names<ScaleMode, 3> ScaleNames{{"sharp", "pixel", "smooth"}, {ScaleMode::Sharp, ScaleMode::Pixel, ScaleMode::Smooth}};
 const Names<VsyncMode, 3> VsyncNames{{"auto", "on", "off"}, {VsyncMode::Auto, VsyncMode::On, VsyncMode::Off}};
 
+const Names<FocusLossChoice, 2> FocusLossNames{{"quit", "pause"}, {FocusLossChoice::Quit, FocusLossChoice::Pause}};
+
+// A binding line's kind, so the lines that bind one key twice can be named.
+enum class Binding { None, Key, Button };
+
 struct KeyRule {
-    const char* Section;
-    const char* Key;
-    const char* Expected;   // what the key takes, for the message about a bad value
-    bool (*Parse)(std::string_view value, GameSettings& s);
-    std::string (*Format)(const GameSettings& s);
+    std::string Section;
+    std::string Key;
+    std::string Expected;   // what the key takes, for the message about a bad value
+    std::function<bool(std::string_view value, GameSettings& s)> Parse;
+    std::function<std::string(const GameSettings& s)> Format;
+    Binding Bound = Binding::None;
+    int Action = 0;
 };
 
 std::string Number(int n) { return std::to_string(n); }
@@ -157,7 +165,7 @@ bool WindowSide(std::string_view v, int& out) {
     return ParseNumber(v, MinWindowSide, MaxWindowSide, out);
 }
 
-const KeyRule Rules[] = {
+const KeyRule ValueRules[] = {
     {"", "music_volume", "a number from 0 to 186000",
      [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, SettingsMaxVolume, s.MusicVolume); },
      [](const GameSettings& s) { return VolumeText(s.MusicVolume); }},
@@ -209,7 +217,44 @@ const KeyRule Rules[] = {
     {"controls", "controller_dead_zone", "a number from 0 to 32767",
      [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, MaxDeadZone, s.Window.ControllerDeadZone); },
      [](const GameSettings& s) { return Number(s.Window.ControllerDeadZone); }},
+    {"", "focus_loss", "quit or pause",
+     [](std::string_view v, GameSettings& s) { return FocusLossNames.Parse(v, s.Window.FocusLoss); },
+     [](const GameSettings& s) { return FocusLossNames.Format(s.Window.FocusLoss); }},
 };
+
+// key_<action> and button_<action> of every action, in [controls].
+KeyRule KeyBindingRule(int action) {
+    return {"controls", std::string("key_") + PlayActionName(PlayAction(action)),
+            "a key's name (a letter, a digit, F3 to F12, Space, Enter, Left, Home, ...)",
+            [action](std::string_view v, GameSettings& s) {
+                uint16_t key = NoKey;
+                if (!KeyFromName(std::string(v), &key) || !KeyBindable(key)) return false;
+                s.Bindings.Key[action] = key;
+                return true;
+            },
+            [action](const GameSettings& s) { return KeyName(s.Bindings.Key[action]); }, Binding::Key, action};
+}
+
+KeyRule ButtonBindingRule(int action) {
+    return {"controls", std::string("button_") + PlayActionName(PlayAction(action)),
+            "none or a button: a, b, x, y, back, start, lb, rb, dpad_up, dpad_down, dpad_left, dpad_right",
+            [action](std::string_view v, GameSettings& s) {
+                return ButtonFromName(std::string(v), &s.Bindings.Button[action]);
+            },
+            [action](const GameSettings& s) { return ButtonName(s.Bindings.Button[action]); }, Binding::Button,
+            action};
+}
+
+std::vector<KeyRule> AllRules() {
+    std::vector<KeyRule> rules(std::begin(ValueRules), std::end(ValueRules));
+    for (int a = 0; a < PlayActionCount; ++a) {
+        rules.push_back(KeyBindingRule(a));
+        rules.push_back(ButtonBindingRule(a));
+    }
+    return rules;
+}
+
+const std::vector<KeyRule> Rules = AllRules();
 
 const KeyRule* FindRule(std::string_view section, std::string_view key) {
     for (const KeyRule& r : Rules)
@@ -224,10 +269,44 @@ std::string Quoted(std::string_view value) {
     return "\"" + std::string(value) + "\"";
 }
 
+// The file's binding lines, by kind and action: their line numbers (0: not in the file).
+struct BindingLines {
+    int Key[PlayActionCount] = {};
+    int Button[PlayActionCount] = {};
+};
+
+// One key bound to two actions: the later line loses and its action takes its default; again
+// until no key is bound twice (the defaults never clash, so each round settles one line).
+template <typename T>
+void SettleClashes(std::array<T, PlayActionCount>& slots, const std::array<T, PlayActionCount>& defaults,
+                   int (&lines)[PlayActionCount], const char* prefix, T none, std::string (*name)(T),
+                   std::vector<std::string>& problems) {
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (int i = 0; i < PlayActionCount && !clash; ++i)
+            for (int j = i + 1; j < PlayActionCount && !clash; ++j) {
+                if (slots[i] != slots[j] || slots[i] == none) continue;
+                const int loser = lines[j] >= lines[i] ? j : i, other = loser == i ? j : i;
+                if (lines[loser] == 0) return;
+                problems.push_back("line " + std::to_string(lines[loser]) + ": " + prefix +
+                                   PlayActionName(PlayAction(loser)) + " " + Quoted(name(slots[loser])) +
+                                   ": already bound to " + PlayActionName(PlayAction(other)) +
+                                   "; the default is used");
+                slots[loser] = defaults[loser];
+                lines[loser] = 0;
+                clash = true;
+            }
+    }
+}
+
+std::string KeyText(uint16_t key) { return KeyName(key); }
+std::string ButtonText(int button) { return ButtonName(button); }
+
 }  // namespace
 
 GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, std::vector<std::string>& problems) {
     GameSettings values = defaults;
+    BindingLines bindingLines;
     std::string section;
     bool sectionKnown = true;
     int number = 0;
@@ -262,15 +341,21 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                 // A bad value leaves the key as it was before the line: its default, unless an
                 // earlier line set it.
                 GameSettings trial = values;
-                if (rule->Parse(p.Value, trial))
+                if (rule->Parse(p.Value, trial)) {
                     values = trial;
-                else
+                    if (rule->Bound == Binding::Key) bindingLines.Key[rule->Action] = number;
+                    if (rule->Bound == Binding::Button) bindingLines.Button[rule->Action] = number;
+                } else
                     problems.push_back(where + p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected +
                                        "; the default is used");
                 break;
             }
         }
     }
+    InputBindings& b = values.Bindings;
+    SettleClashes(b.Key, defaults.Bindings.Key, bindingLines.Key, "key_", NoKey, KeyText, problems);
+    SettleClashes(b.Button, defaults.Bindings.Button, bindingLines.Button, "button_", NoButton, ButtonText,
+                  problems);
     return values;
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int HighColorDepth = 16;
+constexpr int PaletteColorDepth = 8;
 constexpr double DeviceVolumeScale = 0.238095238;   // the game's volume onto the device's 16 bits
 
 // The volumes as the run started, then as last remembered; -1 before the game form is shown.
@@ -110,3 +111,26 @@ void HookSettings(TForm2& intro, TForm1& game) {
 }
 
 void RememberAtExit() { NoticeVolumes(); }
+
+void ChooseVolumes(TForm1& game, int music, int sound) {
+    if (MusicOn && music != MusicVolume) {
+        MusicVolume = music;
+        SetMidiVolume(DeviceVolume(MusicVolume));
+    }
+    if (sound != SoundVolume) {
+        SoundVolume = sound;
+        game.WaveMix1.SetVolume(DeviceVolume(SoundVolume));
+    }
+    // Before the game form has shown, its start values are still to come: the settings give them.
+    if (knownMusic < 0) {
+        RememberVolumes(MusicOn ? music : -1, sound);
+        return;
+    }
+    NoticeVolumes();
+}
+
+void ChooseColours(TForm2& intro, int colors) {
+    ColorDepth = colors == 65536 ? HighColorDepth : PaletteColorDepth;
+    if (intro.N655361) intro.N655361->Checked = colors == 65536;
+    RememberColors(colors);
+}

@@ -9,5 +9,10 @@ class TForm2;
 
 void HookSettings(TForm2& intro, TForm1& game);
 
+// The options screen set the volumes: the game's, the devices', and remembered.
+void ChooseVolumes(TForm1& game, int music, int sound);
+// The options screen on the intro chose the colours of the game to come.
+void ChooseColours(TForm2& intro, int colors);
+
 // The end of the program: the volumes as the player left them.
 void RememberAtExit();

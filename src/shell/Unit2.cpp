@@ -33,6 +33,11 @@ constexpr const char* ButtonText = "Вперёд";
 constexpr const char* LanguageMenuText = "Язык / Language";
 constexpr const char* LevelsMenuText = "Уровни / Levels";
 constexpr const char* EditorMenuText = "Редактор… / Editor…";
+constexpr const char* SettingsMenuText = "Настройки / Settings";
+constexpr const char* OptionsItemText = "Настройки... (в меню игры: F2)";
+constexpr const char* HelpItemText = "Помощь (F1)";
+constexpr uint16_t F1 = 112;
+constexpr uint16_t F2 = 113;
 }  // namespace
 
 TForm2::TForm2() {
@@ -67,6 +72,10 @@ TForm2::TForm2() {
     NEditor = NLevels->Add("");
     NEditor->OnClick = [this] { EditorClick(); };
     CheckChosenLevelSet();
+    // What the items open is the program's to say (HookScreens).
+    NSettings = MainMenu1.Add("");
+    NOptions = NSettings->Add("");
+    NHelp = NSettings->Add("");
     ShowTexts();
 
     Timer1.SetInterval(Timer1Interval);
@@ -176,6 +185,9 @@ void TForm2::ShowTexts() {
     NLanguage->Caption = PlayerText("intro.menu.language", LanguageMenuText);
     NLevels->Caption = PlayerText("intro.menu.levels", LevelsMenuText);
     NEditor->Caption = PlayerText("intro.menu.editor", EditorMenuText);
+    NSettings->Caption = PlayerText("intro.menu.settings", SettingsMenuText);
+    NOptions->Caption = PlayerText("intro.menu.settings.options", OptionsItemText);
+    NHelp->Caption = PlayerText("intro.menu.settings.help", HelpItemText);
     Button1.Caption = PlayerText("intro.button", ButtonText);
 }
 
@@ -221,5 +233,9 @@ bool TForm2::WidgetMouse(int x, int y, bool down, bool up) {
     return Button1.Mouse(x, y - TMainMenu::BarHeight, down, up);
 }
 
-// Escape closes an open menu and does nothing else.
-bool TForm2::WidgetKey(uint16_t key) { return MainMenu1.Key(key); }
+bool TForm2::WidgetKey(uint16_t key) {
+    if (MainMenu1.Key(key)) return true;
+    if (key == F2) NOptions->Click();
+    if (key == F1) NHelp->Click();
+    return key == F1 || key == F2;
+}

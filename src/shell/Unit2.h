@@ -30,6 +30,9 @@ public:
     TMenuItem* NLanguage = nullptr;  // "Язык / Language", one item per installed language
     TMenuItem* NLevels = nullptr;    // "Уровни / Levels": the game's own levels and every set
     TMenuItem* NEditor = nullptr;    // its last item, "Редактор… / Editor…"
+    TMenuItem* NSettings = nullptr;  // "Настройки / Settings": the options screen, the help screen
+    TMenuItem* NOptions = nullptr;
+    TMenuItem* NHelp = nullptr;
 
     void FormShow();
     void Timer1Timer();
@@ -47,6 +50,7 @@ public:
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
     bool WidgetMouse(int x, int y, bool down, bool up) override;
+    // Escape closes an open menu; F2 and F1 open the options and the help screen.
     bool WidgetKey(uint16_t key) override;
 
 private:

@@ -14,9 +14,9 @@
 #include "platform/Platform.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFolders.h"
-#include "shell/GameScreen.h"
 #include "shell/Language.h"
 #include "shell/LevelSets.h"
+#include "shell/Screens.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;
     LoadSettings(SettingsFilePath());
     ApplyCommandLine(options, RunSettings());
+    SetInputBindings(RunSettings().Bindings);
 
     if (!PlatformInit(RunSettings().Window)) {
         std::fprintf(stderr, "brickfall: cannot open a window: %s\n", WindowFailure().c_str());
@@ -65,12 +66,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "brickfall: %s; the editor starts a new set\n", error.c_str());
         editor->OnLeave = [] { Application->Terminate(); };
     }
-    Form2 = new TForm2();
-    Form1 = new TForm1();
+    MakeProgramForms();
     if (editor) ConnectPlay(*editor, *Form1);
-    SetGameScreenQuery(QueryGameScreen);
-    HookSettings(*Form2, *Form1);
-    SetGameInputQuery(QueryGameInput);
     Application->Run();
     // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
     // would save it, so a name just typed is not lost.
@@ -79,10 +76,7 @@ int main(int argc, char** argv) {
     RememberAtExit();
 
     editor.reset();
-    delete Form1;
-    Form1 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    DestroyProgramForms();
     delete Application;
     Application = nullptr;
     PlatformShutdown();

@@ -181,6 +181,10 @@ constexpr int NormalBallSrcY = 53;
 constexpr int NormalBallSize = 8;
 void SetNormalBallSprite();
 
+// Where a drop kind's picture lies on the sprite sheet "super.bmp": false for a kind without one.
+constexpr int DropKinds = 19;   // kinds 1..19
+bool DropPicture(int kind, int* x, int* y, int* w, int* h);
+
 // Puts every global back to the values the program starts with: the initialised data, the values
 // the game form's first show gives, the rest zero; closes the held files and frees nothing else.
 // Tests call it to start from a clean slate.

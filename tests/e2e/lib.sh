@@ -62,6 +62,17 @@ cell_x() { echo $(( 14 + 34 * $1 + 16 )); }
 cell_y() { echo $(( 64 + 18 * $1 + 8 )); }
 
 shot() { import -window root "$work/$1.png"; }
+
+# The game's window: "X Y W H" of its place on the screen.
+geometry() {
+  local id; id=$(xdotool search --name '^Brickfall$' | head -n 1)
+  [ -n "$id" ] || fail "no game window"
+  xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+expect_geometry() {   # expect_geometry "X Y W H" WHAT
+  local got; got=$(geometry)
+  [ "$got" = "$1" ] || fail "$2: the window is at $got (x y w h), not $1"
+}
 # pixel NAME X Y: "r g b" of a screenshot
 pixel() { convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
 # bmp_pixel FILE X Y: "r g b" of a data picture

@@ -26,16 +26,6 @@ start_game() {   # start_game LOG ARGS...
   for _ in $(seq 50); do xdotool search --name '^Brickfall$' > /dev/null 2>&1 && break; sleep 0.1; done
   sleep 1.5
 }
-# The game's window: "X Y W H" of its place on the screen.
-geometry() {
-  local id; id=$(xdotool search --name '^Brickfall$' | head -n 1)
-  [ -n "$id" ] || fail "no game window"
-  xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
-expect_geometry() {   # expect_geometry "X Y W H" WHAT
-  local got; got=$(geometry)
-  [ "$got" = "$1" ] || fail "$2: the window is at $got (x y w h), not $1"
-}
 # Screen point of a logical point for a picture placed at X0 Y0 scaled by S (a decimal).
 at() { awk -v x="$1" -v y="$2" -v x0="$3" -v y0="$4" -v s="$5" 'BEGIN { printf "%d %d", x0 + (x + 0.5) * s, y0 + (y + 0.5) * s }'; }
 # mean SHOT X0 Y0 W H: the mean brightness (0..255) of a box of a screenshot.

@@ -38,7 +38,8 @@ const std::map<std::string, std::string> kFaces = {
     {"Application.h", "forms"}, {"Dialogs.h", "forms"},    {"Forms.h", "forms"},
     {"Timer.h", "forms"},      {"Canvas.h", "drawing"},    {"Display.h", "drawing"},
     {"Gdi.h", "drawing"},      {"Widgets.h", "widgets"},   {"MediaPlayer.h", "audio"},
-    {"WaveMix.h", "audio"},    {"InputMapping.h", "mapping"}, {"Presentation.h", "window"},
+    {"WaveMix.h", "audio"},    {"InputMapping.h", "mapping"}, {"Bindings.h", "mapping"},
+    {"Presentation.h", "window"},
     {"Headless.h", "headless"}, {"Platform.h", kTop},
 };
 

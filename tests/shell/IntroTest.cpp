@@ -171,11 +171,12 @@ INSTANTIATE_TEST_SUITE_P(Menu, ColourChoiceTest,
 TEST_F(IntroTest, TheMenuHoldsTheOneColourItem) {
     WriteIntroData(10);
     StartProgram();
-    // the colour menu first; the language and the level-set menus beside it are the only others
-    ASSERT_EQ(Form2->MainMenu1.Items().size(), 3u);
+    // the colour menu first; the language, level-set and settings menus beside it are the only others
+    ASSERT_EQ(Form2->MainMenu1.Items().size(), 4u);
     EXPECT_EQ(Form2->MainMenu1.Items()[0].get(), Form2->N3);
     EXPECT_EQ(Form2->MainMenu1.Items()[1].get(), Form2->NLanguage);
     EXPECT_EQ(Form2->MainMenu1.Items()[2].get(), Form2->NLevels);
+    EXPECT_EQ(Form2->MainMenu1.Items()[3].get(), Form2->NSettings);
     EXPECT_EQ(Form2->N3->Caption, "&Цвета");
     ASSERT_EQ(Form2->N3->Items().size(), 1u);
     EXPECT_EQ(Form2->N655361->Caption, "65536 цветов");

@@ -5,6 +5,9 @@
 enum class DisplayChoice { FullScreen, Window };
 enum class ScaleMode { Sharp, Pixel, Smooth };
 enum class VsyncMode { Auto, On, Off };
+// What minimising the full screen, or losing its focus, does in play: end the program, or pause
+// the game as a window does.
+enum class FocusLossChoice { Quit, Pause };
 
 struct PlatformOptions {
     bool Headless = false;
@@ -23,6 +26,7 @@ struct PlatformOptions {
     // speed-up) and the controller sticks' dead zone (0 to 32767).
     int KeyboardPaddleSpeed = 100;
     int ControllerDeadZone = 8000;
+    FocusLossChoice FocusLoss = FocusLossChoice::Quit;
 };
 
 // The options PlatformInit was given (the defaults before it ran).

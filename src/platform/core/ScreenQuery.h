@@ -3,6 +3,7 @@
 // reads the game's state itself. Without a query the answer is GameScreen::Other.
 #pragma once
 
-enum class GameScreen { Intro, Menu, Play, Paused, Table, NameEntry, Other };
+// Options: a screen of rows worked by keys (the options and the help screen), over any other.
+enum class GameScreen { Intro, Menu, Play, Paused, Table, NameEntry, Options, Other };
 void SetGameScreenQuery(GameScreen (*query)());
 GameScreen CurrentGameScreen();

@@ -33,9 +33,11 @@ enum Direction { Left, Right, Up, Down, DirectionCount };
 
 struct Pad {
     bool dpad[DirectionCount] = {};
+    int dpadBy[DirectionCount] = {NoButton, NoButton, NoButton, NoButton};   // the button holding it
     int axis[2] = {};          // LeftX, LeftY
     uint64_t axisFrame[2] = {};
-    bool click = false;        // A is down and its press was posted
+    bool click = false;        // A (or the button bound to the launch) is down, its press posted
+    int clickBy = NoButton;
 };
 
 struct Held {
@@ -49,8 +51,22 @@ struct Held {
     int remainder[2] = {};                 // subpixels not yet moved, x and y
     uint64_t rumbles = 0;
     int lastLives = -1;
+    // Whether the last key or button came from a controller, on which screen, and whether the
+    // name entry under way began after a controller's.
+    bool lastFromController = false;
+    GameScreen lastScreen = GameScreen::Other;
+    bool nameByController = false;
 };
 Held held;
+
+// Each key and button as it comes: a name entry begun after a controller's input takes the
+// controller's buttons for its letter picker.
+void NoteInput(GameScreen s, bool fromController) {
+    if (s == GameScreen::NameEntry && held.lastScreen != GameScreen::NameEntry)
+        held.nameByController = held.lastFromController;
+    held.lastScreen = s;
+    held.lastFromController = fromController;
+}
 
 GameInputFacts (*factsQuery)() = nullptr;
 
@@ -78,7 +94,11 @@ bool OnGameForm(GameScreen s) {
            s == GameScreen::NameEntry;
 }
 bool InPlay(GameScreen s) { return s == GameScreen::Play || s == GameScreen::Paused; }
-bool KeysMapped(GameScreen s) { return s != GameScreen::NameEntry && s != GameScreen::Other; }
+bool KeysMapped(GameScreen s) { return s != GameScreen::NameEntry && s != GameScreen::Other && s != GameScreen::Options; }
+// Screens that take a controller's buttons as key codes of their own (the rows, the letter picker).
+bool ButtonsAsKeys(GameScreen s) {
+    return s == GameScreen::Options || (s == GameScreen::NameEntry && held.nameByController);
+}
 
 GameInputFacts Facts(TApplication& app, GameScreen s) {
     if (factsQuery && OnGameForm(s)) return factsQuery();
@@ -300,9 +320,9 @@ Direction DirectionOfKey(uint16_t key) {
 
 void SetGameInputQuery(GameInputFacts (*query)()) { factsQuery = query; }
 
-bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
-    if (!Mapping()) return false;
-    const GameScreen s = CurrentGameScreen();
+namespace {
+// The game's own keys on each screen, as the mapping always took them.
+bool MapOwnKey(TApplication& app, GameScreen s, uint16_t key, bool down, bool repeat) {
     if (key == VK::Shift) {
         held.shift = down;
         return KeysMapped(s);
@@ -331,6 +351,26 @@ bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
     return false;
 }
 
+// In play a key does what its binding says: the game's key of its action, or nothing.
+bool MapBoundKey(TApplication& app, GameScreen s, uint16_t key, bool down, bool repeat) {
+    const uint16_t means = PlayKeyOf(key);
+    if (means == NoKey) return true;
+    if (means == VK::Left || means == VK::Right || means == VK::Space || means == VK::P)
+        return MapOwnKey(app, s, means, down, repeat);
+    if (down && !repeat) PostKeyCode(app, means);
+    return true;
+}
+}  // namespace
+
+bool MapKey(TApplication& app, uint16_t key, bool down, bool repeat) {
+    if (!Mapping()) return false;
+    const GameScreen s = CurrentGameScreen();
+    NoteInput(s, false);
+    // With the default bindings every key stands for itself, as it always did.
+    if (InPlay(s) && PlayKeyOf(key) != key) return MapBoundKey(app, s, key, down, repeat);
+    return MapOwnKey(app, s, key, down, repeat);
+}
+
 void MapPadConnected(TApplication&, int pad) {
     if (!Mapping()) return;
     held.pads.try_emplace(pad);
@@ -346,18 +386,80 @@ void MapPadDisconnected(TApplication& app, int pad) {
     if (held.pads.empty() && CurrentGameScreen() == GameScreen::Play) PostKeyCode(app, VK::Pause);
 }
 
+namespace {
+// What a button's press does on a screen: moves like a direction, clicks, or posts a key code.
+struct ButtonRole {
+    enum Kind { Nothing, Direction, Click, Key } kind = Nothing;
+    ::Direction direction = Left;
+    uint16_t key = 0;
+};
+
+ButtonRole BoundRole(int button) {
+    switch (ActionOfButton(InputBindingsInForce(), button)) {
+        case int(PlayAction::Left): return {ButtonRole::Direction, Left};
+        case int(PlayAction::Right): return {ButtonRole::Direction, Right};
+        case int(PlayAction::Launch): return {ButtonRole::Click};
+        case int(PlayAction::Pause): return {ButtonRole::Key, Left, VK::Pause};
+        case int(PlayAction::NextTrack): return {ButtonRole::Key, Left, VK::Home};
+        case int(PlayAction::SkipLevel): return {ButtonRole::Key, Left, VK::End};
+        case int(PlayAction::LeaveToMenu): return {ButtonRole::Key, Left, VK::Escape};
+        default: break;
+    }
+    // Up and Down move nothing in play, as ever.
+    if (button == int(PadButton::Up)) return {ButtonRole::Direction, Up};
+    if (button == int(PadButton::Down)) return {ButtonRole::Direction, Down};
+    return {};
+}
+
+ButtonRole RoleOf(GameScreen s, int button) {
+    if (InPlay(s)) return BoundRole(button);
+    if (ButtonsAsKeys(s)) return {ButtonRole::Key, Left, PadKey(button)};
+    switch (PadButton(button)) {
+        case PadButton::A: return {ButtonRole::Click};
+        case PadButton::B: return {ButtonRole::Key, Left, VK::Escape};
+        case PadButton::Start: return {ButtonRole::Key, Left, VK::Pause};
+        case PadButton::Back: return {ButtonRole::Key, Left, VK::Home};
+        case PadButton::Up: return {ButtonRole::Direction, Up};
+        case PadButton::Down: return {ButtonRole::Direction, Down};
+        case PadButton::Left: return {ButtonRole::Direction, Left};
+        case PadButton::Right: return {ButtonRole::Direction, Right};
+        // Y opens the options screen from the game's menu.
+        case PadButton::Y: return s == GameScreen::Menu ? ButtonRole{ButtonRole::Key, Left, PadKey(button)} : ButtonRole{};
+        default: return {};
+    }
+}
+}  // namespace
+
+// A release lets go of whatever its press took hold of, on whichever screen it was pressed.
 void MapPadButton(TApplication& app, int id, PadButton button, bool down) {
     if (!Mapping()) return;
     Pad& pad = held.pads[id];
-    switch (button) {
-        case PadButton::A: SetClick(app, down, &pad.click); break;
-        case PadButton::B: if (down) PostKeyCode(app, VK::Escape); break;
-        case PadButton::Start: if (down) PostKeyCode(app, VK::Pause); break;
-        case PadButton::Back: if (down) PostKeyCode(app, VK::Home); break;
-        case PadButton::Up: SetDirection(app, Up, down, false, false, &pad.dpad[Up]); break;
-        case PadButton::Down: SetDirection(app, Down, down, false, false, &pad.dpad[Down]); break;
-        case PadButton::Left: SetDirection(app, Left, down, false, false, &pad.dpad[Left]); break;
-        case PadButton::Right: SetDirection(app, Right, down, false, false, &pad.dpad[Right]); break;
+    const int b = int(button);
+    NoteInput(CurrentGameScreen(), true);
+    if (!down) {
+        if (pad.clickBy == b) {
+            SetClick(app, false, &pad.click);
+            pad.clickBy = NoButton;
+        }
+        for (int d = 0; d < DirectionCount; ++d)
+            if (pad.dpadBy[d] == b) {
+                SetDirection(app, Direction(d), false, false, false, &pad.dpad[d]);
+                pad.dpadBy[d] = NoButton;
+            }
+        return;
+    }
+    const ButtonRole role = RoleOf(CurrentGameScreen(), b);
+    switch (role.kind) {
+        case ButtonRole::Click:
+            pad.clickBy = b;
+            SetClick(app, true, &pad.click);
+            break;
+        case ButtonRole::Direction:
+            pad.dpadBy[role.direction] = b;
+            SetDirection(app, role.direction, true, false, false, &pad.dpad[role.direction]);
+            break;
+        case ButtonRole::Key: PostKeyCode(app, role.key); break;
+        case ButtonRole::Nothing: break;
     }
 }
 
@@ -371,6 +473,7 @@ void MapPadAxis(TApplication& app, int id, PadAxis axis, int value) {
     if (v == 0 || wasMoving) return;
     // Out of the dead zone: the first step at once.
     const GameScreen s = CurrentGameScreen();
+    NoteInput(s, true);
     if (s == GameScreen::Other || (InPlay(s) && a == 1)) return;
     pad.axisFrame[a] = CurrentFrame(app);
     held.remainder[a] = 0;

@@ -169,6 +169,27 @@ WidgetFontUser::~WidgetFontUser() {
     if (--fontUsers == 0) CloseControlFont();
 }
 
+int CaptionWidth(const std::string& caption) { return TextWidth(ParseCaption(caption).text); }
+
+// ---- picture ----
+
+void TPicture::Paint(int originX, int originY) const {
+    SDL_Renderer* r = WidgetRenderer();
+    if (!r || !Visible || PixelWidth <= 0 || PixelHeight <= 0 || Rgb.size() < size_t(PixelWidth) * PixelHeight * 3)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(Rgb.data()), PixelWidth, PixelHeight,
+                                                              24, PixelWidth * 3, SDL_PIXELFORMAT_RGB24);
+    if (!surface) return;
+    SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(r, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) return;
+    const TRect box = Offset(BoundsRect(), originX, originY);
+    const SDL_Rect dst{box.Left, box.Top, box.Width(), box.Height()};
+    SDL_RenderCopy(r, texture, nullptr, &dst);
+    SDL_DestroyTexture(texture);
+}
+
 // ---- panel ----
 
 void TPanel::Paint(int originX, int originY) const {

@@ -44,6 +44,10 @@ bool ButtonOf(uint8_t sdlButton, PadButton* button) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::Down; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *button = PadButton::Left; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *button = PadButton::Right; return true;
+        case SDL_CONTROLLER_BUTTON_X: *button = PadButton::X; return true;
+        case SDL_CONTROLLER_BUTTON_Y: *button = PadButton::Y; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: *button = PadButton::LeftShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: *button = PadButton::RightShoulder; return true;
         default: return false;
     }
 }

@@ -62,9 +62,13 @@ bool IsDisplaySwitch(const SDL_KeyboardEvent& e) {
 // full screen; that is not the player leaving.
 constexpr uint64_t kSwitchSettlesMs = 500;
 
+// A window pauses when it is left; the full screen only when the player chose so.
+bool PausesWhenLeft() {
+    return CurrentDisplayChoice() == DisplayChoice::Window || ActivePlatformOptions().FocusLoss == FocusLossChoice::Pause;
+}
+
 void PauseForLostWindow(TApplication& app, bool minimized) {
-    if (CurrentDisplayChoice() != DisplayChoice::Window || pausePosted || CurrentGameScreen() != GameScreen::Play)
-        return;
+    if (!PausesWhenLeft() || pausePosted || CurrentGameScreen() != GameScreen::Play) return;
     if (!minimized && SwitchedWithinMs(kSwitchSettlesMs)) return;
     TMsg msg;
     msg.Kind = MsgKind::KeyDown;
@@ -105,8 +109,9 @@ void HandleWindowEvent(TApplication& app, const SDL_WindowEvent& e) {
             PostCloseOfMainForm(app);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            // Full screen, a minimized game form ends the game; a window only pauses it.
-            if (CurrentDisplayChoice() == DisplayChoice::FullScreen) {
+            // Full screen, a minimized game form ends the game, unless the player chose to pause
+            // as a window does.
+            if (!PausesWhenLeft()) {
                 if (form) form->WindowState = TWindowState::wsMinimized;
             } else {
                 PauseForLostWindow(app, true);
