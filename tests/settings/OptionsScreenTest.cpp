@@ -48,7 +48,7 @@ protected:
     bool Saved(const std::string& line) const { return ("\n" + Settings()).find("\n" + line + "\n") != std::string::npos; }
 
     static void OpenFromIntro() {
-        ClickIn(Form2->MainMenu1.BarItemRect(2));
+        ClickIn(BarItemRectOf(Form2->MainMenu1, Form2->NSettings));
         ClickIn(Form2->MainMenu1.DropDownItemRect(0));
         ASSERT_TRUE(OptionsForm->Visible());
         ASSERT_EQ(Application->ActiveForm(), OptionsForm);

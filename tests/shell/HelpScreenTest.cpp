@@ -75,7 +75,7 @@ TEST_P(HelpScreen, ListsEveryDropTheBricksAndTheKeysAsBound) {
 }
 
 TEST_P(HelpScreen, ComesInTheLanguageInForceFromTheIntroMenuAndTheGamesMenu) {
-    ClickIn(Form2->MainMenu1.BarItemRect(2));
+    ClickIn(BarItemRectOf(Form2->MainMenu1, Form2->NSettings));
     ClickIn(Form2->MainMenu1.DropDownItemRect(1));
     ASSERT_TRUE(HelpForm->Visible());
     const std::string english = "one more ball";
