@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/PlainText.h"
+
 const char* const SettingsFileHeader =
     "# Brickfall settings, kept between runs (see brickfall(6)).\n"
     "# One \"key = value\" a line; a line starting with # is a comment.\n";
@@ -36,22 +38,11 @@ std::string Lower(std::string_view s) {
 // Control characters other than tab, or bytes that are not UTF-8: nothing a person wrote.
 bool HasJunk(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
+        const size_t length = Utf8CharLength(s, i);
+        if (length == 0) return true;
         const auto c = uint8_t(s[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
-            ++i;
-            continue;
-        }
-        const size_t extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-        if (extra == 0 || i + extra >= s.size()) return true;
-        const auto second = uint8_t(s[i + 1]);
-        // No overlong forms, no surrogates, nothing above U+10FFFF.
-        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
-            (c == 0xF4 && second > 0x8F))
-            return true;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return true;
-        i += extra + 1;
+        if (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F)) return true;
+        i += length;
     }
     return false;
 }
