@@ -20,8 +20,9 @@
 
 namespace {
 
-// A file this large is nothing the game wrote: it is left alone.
-constexpr off_t MaxFileBytes = 16 << 20;
+// A file longer than this is nothing the game wrote: only its start is read, and it is never
+// rewritten (a rewrite would drop the rest).
+constexpr size_t MaxReadBytes = 1 << 20;
 
 struct Store {
     std::string path;        // "" : nowhere to save
@@ -132,32 +133,35 @@ bool WriteAtomically(const std::string& path, const std::string& text, std::stri
     return true;
 }
 
-// Reads the whole file; false with `error` set when it is there but cannot be read.
-bool ReadFile(const std::string& path, std::string& text, bool& exists, std::string& error) {
-    exists = false;
+// What a read found.
+struct FileText {
+    bool exists = false;
+    bool cut = false;   // longer than MaxReadBytes: `text` is its whole lines within them
+    std::string text;
+};
+
+// Reads the file's first MaxReadBytes; false with `error` set when it is there but cannot be read.
+bool ReadFile(const std::string& path, FileText& file, std::string& error) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return true;
-        exists = true;
+        file.exists = true;
         error = std::strerror(errno);
         return false;
     }
-    exists = true;
+    file.exists = true;
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         close(fd);
         return false;
     }
-    if (st.st_size > MaxFileBytes) {
-        error = "larger than " + std::to_string(MaxFileBytes >> 20) + " MB";
-        close(fd);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+    // One byte more than is taken tells a longer file.
+    std::string& text = file.text;
+    text.resize(MaxReadBytes + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -165,14 +169,16 @@ bool ReadFile(const std::string& path, std::string& text, bool& exists, std::str
             return false;
         }
         if (n == 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > size_t(MaxFileBytes)) {
-            error = "larger than " + std::to_string(MaxFileBytes >> 20) + " MB";
-            close(fd);
-            return false;
-        }
+        got += size_t(n);
     }
     close(fd);
+    text.resize(got);
+    if (got > MaxReadBytes) {
+        // A line cut in two could read as another value ("music_volume = 12" of 1200).
+        const size_t lastNewline = text.rfind('\n', MaxReadBytes - 1);
+        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+        file.cut = true;
+    }
     return true;
 }
 
@@ -226,18 +232,21 @@ void LoadSettings(const std::string& path) {
         Say("no home folder: settings are neither read nor saved");
         return;
     }
-    std::string text, error;
-    bool exists = false;
-    if (!ReadFile(path, text, exists, error)) {
+    FileText file;
+    std::string error;
+    if (!ReadFile(path, file, error)) {
         Say("cannot read the settings file " + path + " (" + error + "); the defaults are used and no settings are saved");
         return;
     }
-    store.writable = true;
-    store.exists = exists;
-    if (!exists) return;
+    if (file.cut)
+        Say(path + ": longer than " + std::to_string(MaxReadBytes >> 20) +
+            " MB; the rest is not read, and no settings are saved in this run");
+    store.writable = !file.cut;
+    store.exists = file.exists;
+    if (!file.exists) return;
     std::vector<std::string> problems;
-    store.saved = ParseSettings(text, GameSettings{}, problems);
-    store.text = std::move(text);
+    store.saved = ParseSettings(file.text, GameSettings{}, problems);
+    store.text = std::move(file.text);
     for (const std::string& problem : problems) Say(path + ": " + problem);
     runSettings = store.saved;
 }

@@ -47,25 +47,24 @@ bool HasJunk(std::string_view s) {
     return false;
 }
 
-// The lines of a text, each without its '\n' (and without a '\r' before it).
+// Calls `visit` with each line of a text, without its '\n' (and without a '\r' before it).
 struct Line {
     size_t Begin;   // offset of the line in the text
     size_t End;     // offset just past its '\n' (or the end of the text)
     std::string_view Text;
 };
 
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
     size_t begin = 0;
     while (begin < text.size()) {
         size_t newline = text.find('\n', begin);
         size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
         std::string_view body = text.substr(begin, (newline == std::string_view::npos ? text.size() : newline) - begin);
         if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-        lines.push_back({begin, end, body});
+        visit(Line{begin, end, body});
         begin = end;
     }
-    return lines;
 }
 
 // What a line is, as far as its shape goes.
@@ -215,9 +214,16 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
     std::string section;
     bool sectionKnown = true;
     int number = 0;
-    for (const Line& line : SplitLines(text)) {
+    size_t unnamed = 0;
+    // A file of nothing but bad lines is named in a few lines, not in millions.
+    auto name = [&](const std::string& problem) {
+        if (problems.size() < SettingsMaxNamedLines)
+            problems.push_back("line " + std::to_string(number) + ": " + problem);
+        else
+            ++unnamed;
+    };
+    ForEachLine(text, [&](const Line& line) {
         ++number;
-        const std::string where = "line " + std::to_string(number) + ": ";
         ParsedLine p = ParseLine(line.Text, number == 1);
         switch (p.Kind) {
             case LineKind::Blank:
@@ -228,16 +234,16 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                 sectionKnown = section.empty() || section == "controls";
                 break;
             case LineKind::BadSection:
-                problems.push_back(where + "a section header needs its closing ]");
+                name("a section header needs its closing ]");
                 break;
             case LineKind::NoEquals:
-                problems.push_back(where + "not a \"key = value\" line");
+                name("not a \"key = value\" line");
                 break;
             case LineKind::Junk:
-                problems.push_back(where + "control characters or bytes that are not UTF-8");
+                name("control characters or bytes that are not UTF-8");
                 break;
             case LineKind::TooLong:
-                problems.push_back(where + "longer than " + std::to_string(SettingsMaxLine) + " bytes");
+                name("longer than " + std::to_string(SettingsMaxLine) + " bytes");
                 break;
             case LineKind::KeyValue: {
                 if (!sectionKnown) break;
@@ -249,12 +255,14 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                 if (rule->Parse(p.Value, trial))
                     values = trial;
                 else
-                    problems.push_back(where + p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected +
-                                       "; the default is used");
+                    name(p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected + "; the default is used");
                 break;
             }
         }
-    }
+    });
+    if (unnamed > 0)
+        problems.push_back(std::to_string(unnamed) + " more line" + (unnamed == 1 ? "" : "s") +
+                           " that cannot be used, not named");
     return values;
 }
 
@@ -276,7 +284,7 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
     size_t insertAt = std::string::npos;   // just past the wanted section's last key or header
     size_t firstHeader = std::string::npos;
     int number = 0;
-    for (const Line& line : SplitLines(text)) {
+    ForEachLine(text, [&](const Line& line) {
         ++number;
         ParsedLine p = ParseLine(line.Text, number == 1);
         if (p.Kind == LineKind::Section) {
@@ -284,9 +292,9 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
             current = p.Section;
             inWanted = current == wantSection;
             if (inWanted && insertAt == std::string::npos) insertAt = line.End;
-            continue;
+            return;
         }
-        if (!inWanted || p.Kind != LineKind::KeyValue) continue;
+        if (!inWanted || p.Kind != LineKind::KeyValue) return;
         insertAt = line.End;
         if (p.Key == wantKey) {
             replaceBegin = line.Begin;
@@ -294,7 +302,7 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
             const bool hasNewline = text[line.End - 1] == '\n';
             replaceHadCr = line.Text.size() + (hasNewline ? 1 : 0) < line.End - line.Begin;
         }
-    }
+    });
 
     std::string out(text);
     if (replaceBegin != std::string::npos) {
