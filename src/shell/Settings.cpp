@@ -82,17 +82,54 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Where the text for `path` goes: the end of its chain of symbolic links, live or dangling, so a
+// link the player made stays a link. `linked` tells whether there was one.
+bool LinkTarget(const std::string& path, std::string& target, bool& linked, std::string& error) {
+    constexpr int MaxLinks = 40;   // as the kernel follows them
+    target = path;
+    linked = false;
+    for (int hop = 0; hop < MaxLinks; ++hop) {
+        struct stat st{};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = readlink(target.c_str(), to.data(), to.size());
+        if (n < 0 || size_t(n) >= to.size()) {
+            error = std::strerror(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        to.resize(size_t(n));
+        target = to.starts_with("/") ? to : Folder(target) + "/" + to;
+        linked = true;
+    }
+    error = std::strerror(ELOOP);
+    return false;
+}
+
+// A file the player made read-only stays as it is, although its folder would take a new one.
+bool MayReplace(const std::string& target, std::string& error) {
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
+    error = std::strerror(errno);
+    return false;
+}
+
 // The new text goes to a temporary file in the target's folder, reaches the disk, and then takes
-// the target's name in one step. A settings file that is a link is written where it points.
+// the target's name in one step. A settings file that is a link is written where it points; the
+// folders on the way are made only for the settings path itself, never for a link's target.
 bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) target = resolved;
+    std::string target;
+    bool linked = false;
+    if (!LinkTarget(path, target, linked, error)) return false;
     const std::string folder = Folder(target);
-    if (!MakeFolders(folder)) {
+    struct stat folderStat{};
+    if (linked && (stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))) {
+        error = "it links to " + target + ", whose folder does not exist";
+        return false;
+    }
+    if (!linked && !MakeFolders(folder)) {
         error = std::strerror(errno);
         return false;
     }
+    if (!MayReplace(target, error)) return false;
     const std::string base = target.substr(target.rfind('/') + 1);
     std::string temp = folder + "/." + base + ".XXXXXX";
     int fd = mkstemp(temp.data());
