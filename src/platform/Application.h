@@ -15,21 +15,6 @@
 
 #include "Forms.h"
 
-class TTimer;
-
-enum class MsgKind { MouseMove, MouseDown, MouseUp, Click, KeyDown, Char, Timer, Paint, Close };
-
-struct TMsg {
-    MsgKind Kind = MsgKind::Paint;
-    TForm* Target = nullptr;     // nullptr: the form that has the input (the visible one)
-    int X = 0;
-    int Y = 0;
-    TMouseButton Button = TMouseButton::mbLeft;
-    uint16_t Key = 0;            // virtual-key code for KeyDown
-    char Char = 0;               // 8-bit character for Char
-    TTimer* Timer = nullptr;
-};
-
 class TApplication {
 public:
     TApplication();

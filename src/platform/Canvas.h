@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Gdi.h"
+#include "drawing/Fonts.h"
 #include "Types.h"
 
 enum class TBrushStyle { bsSolid, bsClear };
@@ -45,6 +46,3 @@ private:
     HDC RequireHandle();   // raises EInvalidOperation "Canvas does not allow drawing"
     HDC handle_ = nullptr;
 };
-
-// The font file fontconfig finds for a family name (empty when none).
-std::string ResolveFontFile(const std::string& family);

@@ -12,9 +12,20 @@ struct TimeOfDay {
 
 uint64_t TickCountMs();          // milliseconds on a monotonic clock
 TimeOfDay CurrentTimeOfDay();    // UTC time of day
+// The monotonic clock in milliseconds, never journaled nor manual: for what only paces the
+// platform's own work (held keys off the game form), never for what the game sees.
+uint64_t UnjournaledTicksMs();
 
 // Manual clock (headless tests): readings change only through these calls.
 void UseManualClock(bool on);
 bool ManualClockInUse();
 void AdvanceClock(uint64_t ms);
 void SetManualTimeOfDay(const TimeOfDay& t);
+
+// Every reading passes the session journal, which records it or, in a replay, puts the recorded
+// one in. The journal installs itself here (the clock knows nothing of it).
+struct ClockJournal {
+    uint64_t (*tickCount)(uint64_t live) = nullptr;
+    TimeOfDay (*timeOfDay)(const TimeOfDay& live) = nullptr;
+};
+void InstallClockJournal(const ClockJournal& journal);

@@ -13,5 +13,13 @@ void MessageDlg(const std::string& message, TMsgDlgType type);
 // message does not name it.
 void MessageDlg(const std::exception& error, TMsgDlgType type);
 
+// The title of a box of that type ("Error", "Warning" ...).
+const char* MessageTitle(TMsgDlgType type);
+
 // Messages shown so far (headless and windowed alike); tests take and clear them.
 std::vector<std::string> TakeShownMessages();
+
+// The box itself is the back end's: the window installs one that shows the message over it
+// (headless none: the message goes to standard error only).
+using MessageBoxShower = void (*)(const std::string& message, TMsgDlgType type);
+void InstallMessageBoxShower(MessageBoxShower shower);

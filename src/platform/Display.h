@@ -174,8 +174,6 @@ private:
     friend class IDirectDrawSurface;
     friend class IDirectDrawPalette;
     IDirectDraw() = default;
-    void Present();                // shows the primary surface's front buffer in the window
-    void PaceFrame();              // in the window: waits for the frame's time
     void Forget(IDirectDrawSurface* surface);
     void Forget(IDirectDrawPalette* palette);
     std::vector<IDirectDrawSurface*> surfaces_;
@@ -187,9 +185,6 @@ private:
     int modeWidth_ = 0;
     int modeHeight_ = 0;
     uint64_t flips_ = 0;
-    bool leftFullScreen_ = false;  // FlipToGDISurface showed the desktop
-    struct PresentTarget;          // the window's streaming texture
-    PresentTarget* target_ = nullptr;
 };
 
 HRESULT DirectDrawCreate(IDirectDraw** out);
@@ -206,3 +201,6 @@ uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b);
 // pixels; `outPitch` counts pixels.
 void ConvertToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette,
                    uint32_t* out, int outPitch);
+// The same for rows first..first+count-1 only; `out` points at the first of them.
+void ConvertRowsToXrgb(const IDirectDrawSurface& surface, const std::array<PALETTEENTRY, 256>& palette, int first,
+                       int count, uint32_t* out, int outPitch);

@@ -7,28 +7,9 @@
 #include <vector>
 
 #include "Types.h"
+#include "core/Messages.h"
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-using TShiftState = uint32_t;
-
-// Virtual-key codes the game matches in its key-down handler, and those the key and controller
-// mapping looks at besides.
-namespace VK {
-constexpr uint16_t Back = 8;
-constexpr uint16_t Return = 13;
-constexpr uint16_t Shift = 16;
-constexpr uint16_t Pause = 19;
-constexpr uint16_t Escape = 27;
-constexpr uint16_t Space = 32;
-constexpr uint16_t End = 35;
-constexpr uint16_t Home = 36;
-constexpr uint16_t Left = 37;
-constexpr uint16_t Up = 38;
-constexpr uint16_t Right = 39;
-constexpr uint16_t Down = 40;
-constexpr uint16_t P = 'P';
-}  // namespace VK
 
 class TForm {
 public:
@@ -78,3 +59,9 @@ private:
     bool visible_ = false;
     bool destroyed_ = false;
 };
+
+// Which form the display belongs to now (the form of the exclusive display object alive), as
+// the display installs it; a form the display owns is drawn by the display, not by its widgets.
+void InstallDisplayOwnerQuery(const TForm* (*query)());
+// True while `form` is the visible form that owns the exclusive display.
+bool FormOwnsDisplay(const TForm* form);

@@ -6,6 +6,7 @@
 
 #include "Display.h"
 #include "Types.h"
+#include "drawing/DeviceContext.h"
 
 // A decoded picture held as 24-bit RGB; an 8-bit picture also keeps its indices and colour table,
 // so that a copy onto a surface with the same palette keeps the indices.
@@ -30,17 +31,3 @@ void GetBitmapSize(HBITMAP bitmap, int* width, int* height);
 // the device context, stretching as needed. In 8-bit mode every pixel takes the nearest colour of
 // the primary surface's palette at this moment. Returns false when nothing could be copied.
 bool StretchBlt(HDC dc, int dx, int dy, int dw, int dh, HBITMAP bitmap, int sx, int sy, int sw, int sh);
-
-// A device context on a surface: what the canvas draws through.
-class DeviceContext {
-public:
-    explicit DeviceContext(IDirectDrawSurface* surface) : surface_(surface) {}
-    IDirectDrawSurface* Surface() const { return surface_; }
-    void FillRect(const TRect& rect, TColor color);
-    void TextOut(int x, int y, const std::string& utf8, const std::string& fontName, int pointSize,
-                 TColor color, bool opaqueBackground, TColor background);
-    int TextWidth(const std::string& utf8, const std::string& fontName, int pointSize);
-
-private:
-    IDirectDrawSurface* surface_;
-};

@@ -1,30 +1,10 @@
-// Start and stop of the platform layer: window (or none, headless), text and audio libraries.
+// Start and stop of the platform layer: the one place that chooses the back end (the SDL window,
+// or headless for tests and replays), and what the forms ask of the screen they are shown on.
 #pragma once
 #include <string>
 
-// How the real window shows the game's one 640 x 480 picture.
-enum class DisplayChoice { FullScreen, Window };
-enum class ScaleMode { Sharp, Pixel, Smooth };
-enum class VsyncMode { Auto, On, Off };
-
-struct PlatformOptions {
-    bool Headless = false;
-    // Headless: every Flip advances the manual clock by one 1/60 s frame (soak and replay runs).
-    bool FlipAdvancesClock = false;
-
-    // The real window. A window size of 0 x 0 lets the platform choose (the largest whole
-    // multiple of 640 x 480 that fits the desktop).
-    DisplayChoice Display = DisplayChoice::FullScreen;
-    int WindowWidth = 0;
-    int WindowHeight = 0;
-    ScaleMode Scale = ScaleMode::Sharp;
-    VsyncMode Vsync = VsyncMode::Auto;
-
-    // Keyboard and controller play: paddle speed of the arrow keys (percent of the normal
-    // speed-up) and the controller sticks' dead zone (0 to 32767).
-    int KeyboardPaddleSpeed = 100;
-    int ControllerDeadZone = 8000;
-};
+#include "core/RunOptions.h"
+#include "core/ScreenQuery.h"
 
 // False when the window cannot be opened (no display, a display that refuses, no renderer for
 // it); WindowFailure() then says why. Headless never fails.
@@ -51,10 +31,3 @@ void SetHeadlessScreenSize(int width, int height);
 // than 8 bits. Headless tests may set it.
 int DisplayColorCount();
 void SetHeadlessColorCount(int count);
-
-// What the game is showing, for the platform's own input and window handling (pointer capture,
-// pause on lost focus, keys and controllers). The program installs the query; the platform never
-// reads the game's state itself. Without a query the answer is GameScreen::Other.
-enum class GameScreen { Intro, Menu, Play, Paused, Table, NameEntry, Other };
-void SetGameScreenQuery(GameScreen (*query)());
-GameScreen CurrentGameScreen();

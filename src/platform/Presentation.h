@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Platform.h"
+#include "core/RunOptions.h"
 
 // The one screen both forms draw on, whatever the size of the window or the desktop.
 constexpr int kLogicalWidth = 640;

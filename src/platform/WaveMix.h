@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioOutput.h"   // UseDeviceAudio
+
 struct Wave;                 // a loaded wave file
 using WaveHandle = Wave*;    // nullptr: no usable handle
 
@@ -49,6 +51,3 @@ struct PlayedWave {
 };
 std::vector<PlayedWave> TakePlayedWaves();
 
-// Sends the mixer's and the media players' sound to the real output even when headless (tests
-// that listen to what SDL_mixer produces, for example through SDL's disk audio driver).
-void UseDeviceAudio(bool on);

@@ -15,7 +15,7 @@
 #include "platform/Application.h"
 #include "platform/InputMapping.h"
 #include "platform/Journal.h"
-#include "platform/WindowInternal.h"
+#include "platform/window/Window.h"
 #include "shell/GameScreen.h"
 #include "support/GameFixture.h"
 #include "support/GameStateLines.h"

@@ -14,7 +14,7 @@
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 #include "platform/Presentation.h"
-#include "platform/WindowInternal.h"
+#include "platform/window/Window.h"
 
 namespace {
 struct WindowCase {

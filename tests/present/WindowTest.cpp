@@ -12,7 +12,8 @@
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 #include "platform/Presentation.h"
-#include "platform/WindowInternal.h"
+#include "platform/window/Events.h"
+#include "platform/window/Window.h"
 #include "shell/Unit2.h"
 
 namespace {

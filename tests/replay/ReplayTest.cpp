@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -210,3 +212,55 @@ TEST_F(ReplayTest, InputThatWasNotRecordedMakesAnotherGame) {
 }
 
 }  // namespace
+
+// A journal kept in the source tree, with the state and the picture its game ended in: a change
+// to the platform underneath must replay it to the very same end. BRICKFALL_RECORD_FIXTURE=folder
+// records it again (after a change that is meant to alter the game).
+namespace {
+const std::string kFixtureFolder = std::string(BRICKFALL_SOURCE_DIR) + "/tests/replay/fixtures";
+
+uint64_t PictureDigest(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << '\n';
+}
+}  // namespace
+
+TEST_F(ReplayTest, AStoredJournalReplaysToItsStoredStateAndPicture) {
+    UseGeneratedData();
+    if (const char* record = std::getenv("BRICKFALL_RECORD_FIXTURE")) {
+        const std::string out = record;
+        SetManualTimeOfDay(TimeOfDay{9, 15, 0, 0});
+        ASSERT_TRUE(StartRecording(out + "/scripted-game.journal", "scripted game, kept as a fixture"));
+        PlayScriptedGame();
+        StopRecording();
+        std::vector<std::string> end = GameStateLines();
+        end.push_back("picture " + std::to_string(PictureDigest(ScreenPicture())));
+        WriteLines(out + "/scripted-game.end", end);
+        GTEST_SKIP() << "recorded the fixture into " << out;
+    }
+    std::vector<std::string> expected = ReadLines(kFixtureFolder + "/scripted-game.end");
+    ASSERT_GT(expected.size(), 10u);
+    const std::string expectedPicture = expected.back();
+    expected.pop_back();
+
+    ASSERT_TRUE(StartReplay(kFixtureFolder + "/scripted-game.journal"));
+    ShowGame(8, true);
+    ReplayWholeJournal();
+    EXPECT_TRUE(ReplayFinished());
+    EXPECT_EQ(ReplayMismatch(), "");
+    EXPECT_EQ(GameStateLines(), expected);
+    EXPECT_EQ("picture " + std::to_string(PictureDigest(ScreenPicture())), expectedPicture);
+}

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/MediaPlayer.h"
 #include "support/GameFixture.h"
 

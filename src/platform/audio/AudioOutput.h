@@ -1,0 +1,45 @@
+// Inside the platform layer only: the one audio output that the mixer kit and the media players
+// share, and what both need to know about wave files.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// True when sound goes to SDL_mixer's output; false for the recording back end (headless,
+// unless a test asked for the device with UseDeviceAudio).
+bool AudioToDevice();
+// The back end's choice, made at start-up: the window plays on the device, headless records.
+void ChooseDeviceAudio(bool onDevice);
+// Sends the mixer's and the media players' sound to the real output even when headless (tests
+// that listen to what SDL_mixer produces, for example through SDL's disk audio driver).
+void UseDeviceAudio(bool on);
+
+// SDL_mixer's output, opened on first use and closed with the last release. Returns false when
+// the device cannot be opened (then nothing needs releasing).
+bool AcquireAudioOutput();
+void ReleaseAudioOutput();
+
+// Mixer channels: 0..7 belong to the mixer kit, one more to the media player's wave audio.
+constexpr int MixerChannelCount = 8;
+constexpr int WavePlayerChannel = 8;
+
+// Called on the audio thread (or inside a halt) when a mixer kit channel falls silent.
+using ChannelFinishedHandler = void (*)(int channel);
+void SetChannelFinishedHandler(ChannelFinishedHandler handler);
+
+// A volume whose low 16 bits (0..65535) say how loud, as SDL_mixer's 0..128.
+int MixVolumeFromLow16(uint32_t volume);
+
+// Decodes a wave file completely (SDL's own reader); false when it is missing or unreadable.
+// `durationMs` receives its playing time.
+bool DecodeWaveFile(const std::string& path, uint32_t* durationMs);
+
+// Checks only the RIFF/WAVE header and its format and data chunks, as a wave device does when
+// it opens a file; the sound data itself is not decoded.
+bool WaveHeaderValid(const std::string& path, uint32_t* durationMs);
+
+// Reads a standard MIDI file through to the end of every track, as a sequencer does when it
+// opens one; `durationMs` receives its playing time by its tempo map.
+bool MidiFileValid(const std::string& path, uint32_t* durationMs);
+
+// Points SDL_mixer's MIDI synthesiser at the General MIDI soundfont unless the user chose one.
+void ConfigureSoundFont();

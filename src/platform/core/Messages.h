@@ -1,0 +1,41 @@
+// What the message loop carries: pointer, key, timer, paint and close messages, as the window,
+// the key and controller mapping, the headless driver and the journal all make and read them.
+#pragma once
+#include <cstdint>
+
+class TForm;
+class TTimer;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using TShiftState = uint32_t;
+
+// Virtual-key codes the game matches in its key-down handler, and those the key and controller
+// mapping looks at besides.
+namespace VK {
+constexpr uint16_t Back = 8;
+constexpr uint16_t Return = 13;
+constexpr uint16_t Shift = 16;
+constexpr uint16_t Pause = 19;
+constexpr uint16_t Escape = 27;
+constexpr uint16_t Space = 32;
+constexpr uint16_t End = 35;
+constexpr uint16_t Home = 36;
+constexpr uint16_t Left = 37;
+constexpr uint16_t Up = 38;
+constexpr uint16_t Right = 39;
+constexpr uint16_t Down = 40;
+constexpr uint16_t P = 'P';
+}  // namespace VK
+
+enum class MsgKind { MouseMove, MouseDown, MouseUp, Click, KeyDown, Char, Timer, Paint, Close };
+
+struct TMsg {
+    MsgKind Kind = MsgKind::Paint;
+    TForm* Target = nullptr;     // nullptr: the form that has the input (the visible one)
+    int X = 0;
+    int Y = 0;
+    TMouseButton Button = TMouseButton::mbLeft;
+    uint16_t Key = 0;            // virtual-key code for KeyDown
+    char Char = 0;               // 8-bit character for Char
+    TTimer* Timer = nullptr;
+};

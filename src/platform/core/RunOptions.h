@@ -1,0 +1,30 @@
+// The run's options as start-up was given them: which back end, and how the real window shows
+// the game's one 640 x 480 picture. Every folder may read them; only start-up sets them.
+#pragma once
+
+enum class DisplayChoice { FullScreen, Window };
+enum class ScaleMode { Sharp, Pixel, Smooth };
+enum class VsyncMode { Auto, On, Off };
+
+struct PlatformOptions {
+    bool Headless = false;
+    // Headless: every Flip advances the manual clock by one 1/60 s frame (soak and replay runs).
+    bool FlipAdvancesClock = false;
+
+    // The real window. A window size of 0 x 0 lets the platform choose (the largest whole
+    // multiple of 640 x 480 that fits the desktop).
+    DisplayChoice Display = DisplayChoice::FullScreen;
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    ScaleMode Scale = ScaleMode::Sharp;
+    VsyncMode Vsync = VsyncMode::Auto;
+
+    // Keyboard and controller play: paddle speed of the arrow keys (percent of the normal
+    // speed-up) and the controller sticks' dead zone (0 to 32767).
+    int KeyboardPaddleSpeed = 100;
+    int ControllerDeadZone = 8000;
+};
+
+// The options PlatformInit was given (the defaults before it ran).
+const PlatformOptions& ActivePlatformOptions();
+void SetActivePlatformOptions(const PlatformOptions& options);

@@ -1,0 +1,277 @@
+// The window's side of the one 640 x 480 picture: scaling modes, letterbox bars, vertical sync
+// and the frame schedule. The display and the widget forms hand over a 640 x 480 texture; only
+// SDL's renderer scales it (nearest-neighbour and bilinear textures, a render target for the
+// sharp mode's whole-number step).
+#include "platform/window/Presenter.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/Presentation.h"
+
+namespace {
+constexpr int kFramesPerSecond = 60;
+// A picture that did not change is still drawn again this often, so the window recovers from
+// anything that spoilt it behind our back.
+constexpr int kFramesBetweenRefreshes = kFramesPerSecond / 2;
+
+struct Presenter {
+    SDL_Renderer* renderer = nullptr;   // the renderer the textures below belong to
+    SDL_Texture* canvas = nullptr;      // the widget forms' 640 x 480 picture
+    SDL_Texture* enlarged = nullptr;    // the sharp mode's whole-number enlargement
+    int enlargedFactor = 0;
+    bool keepsPicture = false;          // the renderer's picture outlives a present
+    bool gpu = false;
+    int maxTexture = 0;
+    // What the window shows now.
+    SDL_Texture* shownPicture = nullptr;
+    PictureRect shownPlacement;
+    int shownOutputWidth = 0;
+    int shownOutputHeight = 0;
+    int framesSinceDraw = 0;
+    PacingChoice pacing;
+    FrameSchedule schedule{1000000000ull, kFramesPerSecond};
+    uint64_t lastFrameEnd = 0;
+};
+Presenter presenter;
+// The window and renderer the picture goes to (none headless).
+SDL_Window* attachedWindow = nullptr;
+SDL_Renderer* attachedRenderer = nullptr;
+
+// When BRICKFALL_FRAME_TIMES names a file, the wall-clock time each frame ends at (microseconds)
+// is kept and written there when the window closes, one a line with the time the frame worked
+// before it waited (microseconds): the frame intervals of `make cost`.
+std::vector<std::pair<int64_t, int64_t>> frameTimes;
+const char* FrameTimesFile() {
+    static const char* path = std::getenv("BRICKFALL_FRAME_TIMES");
+    return path && *path ? path : nullptr;
+}
+
+void NoteFrameTime(uint64_t workNs) {
+    if (!FrameTimesFile()) return;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    frameTimes.emplace_back(int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000, int64_t(workNs / 1000));
+}
+
+void WriteFrameTimes() {
+    if (!FrameTimesFile() || frameTimes.empty()) return;
+    if (FILE* f = std::fopen(FrameTimesFile(), "w")) {
+        for (const auto& [at, worked] : frameTimes) std::fprintf(f, "%lld %lld\n", (long long)at, (long long)worked);
+        std::fclose(f);
+    }
+    frameTimes.clear();
+}
+
+// The textures belong to one renderer; a new renderer starts afresh.
+Presenter& PresenterFor(SDL_Renderer* renderer) {
+    if (presenter.renderer != renderer) {
+        ReleasePresentation();
+        presenter.renderer = renderer;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) == 0) {
+            // SDL's software renderer draws straight into the window's surface, which keeps what
+            // was drawn; other renderers' pictures are undefined after a present.
+            const bool software = info.name && std::strcmp(info.name, "software") == 0;
+            presenter.keepsPicture = software;
+            presenter.gpu = !software && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+            presenter.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
+        }
+    }
+    return presenter;
+}
+
+ScaleMode CurrentScaleMode() { return ActivePlatformOptions().Scale; }
+
+void FillLetterbox(SDL_Renderer* renderer, int outputWidth, int outputHeight, const PictureRect& picture) {
+    const SDL_Rect bars[] = {
+        {0, 0, outputWidth, picture.y},
+        {0, picture.y + picture.h, outputWidth, outputHeight - picture.y - picture.h},
+        {0, picture.y, picture.x, picture.h},
+        {picture.x + picture.w, picture.y, outputWidth - picture.x - picture.w, picture.h},
+    };
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+}
+
+SDL_Rect ToSdl(const PictureRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+bool WholeMultiple(const PictureRect& r) {
+    return r.w % kLogicalWidth == 0 && r.h % kLogicalHeight == 0 && r.w / kLogicalWidth == r.h / kLogicalHeight;
+}
+
+// The sharp mode's enlargement, made at the factor the placement needs; nullptr when the renderer
+// cannot hold it (the picture is then drawn smooth).
+SDL_Texture* Enlargement(Presenter& p, int factor) {
+    if (p.enlarged && p.enlargedFactor == factor) return p.enlarged;
+    if (p.enlarged) SDL_DestroyTexture(p.enlarged);
+    p.enlarged = nullptr;
+    p.enlargedFactor = 0;
+    if (p.maxTexture > 0 && kLogicalWidth * factor > p.maxTexture) return nullptr;
+    p.enlarged = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   kLogicalWidth * factor, kLogicalHeight * factor);
+    if (!p.enlarged) return nullptr;
+    SDL_SetTextureBlendMode(p.enlarged, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(p.enlarged, SDL_ScaleModeLinear);
+    p.enlargedFactor = factor;
+    return p.enlarged;
+}
+
+// The whole picture into its place: nearest-neighbour where it is a whole multiple, bilinear for
+// smooth, and for sharp a whole-number nearest-neighbour enlargement reduced bilinearly.
+void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement, int outputWidth, int outputHeight) {
+    SDL_Renderer* r = p.renderer;
+    const SDL_Rect dst = ToSdl(placement);
+    const ScaleMode mode = CurrentScaleMode();
+    SDL_Texture* source = picture;
+    if (mode != ScaleMode::Smooth && WholeMultiple(placement)) {
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, SharpEnlargement(placement)) : nullptr;
+               big && SDL_SetRenderTarget(r, big) == 0) {
+        // The enlargement first, then the window: its bars and the enlargement reduced.
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+        SDL_RenderCopy(r, picture, nullptr, nullptr);
+        SDL_SetRenderTarget(r, nullptr);
+        source = big;
+    } else {
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
+    }
+    FillLetterbox(r, outputWidth, outputHeight, placement);
+    SDL_RenderCopy(r, source, nullptr, &dst);
+}
+
+uint64_t NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000000ull + uint64_t(t.tv_nsec);
+}
+
+void SleepUntilAbsolute(uint64_t when) {
+    timespec t{time_t(when / 1000000000ull), long(when % 1000000000ull)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+// The frame sleeps to its time in one absolute sleep: a high-resolution timer wakes it within a
+// fraction of a millisecond on an idle machine, and an absolute end never lets lateness add up.
+void SleepUntilNs(uint64_t when) { SleepUntilAbsolute(when); }
+}  // namespace
+
+void AttachPresentation(SDL_Window* window, SDL_Renderer* renderer) {
+    attachedWindow = window;
+    attachedRenderer = renderer;
+}
+
+PictureRect CurrentPlacement() {
+    SDL_Renderer* r = attachedRenderer;
+    int w = kLogicalWidth, h = kLogicalHeight;
+    if (r) SDL_GetRendererOutputSize(r, &w, &h);
+    return PicturePlacement(CurrentScaleMode(), w, h);
+}
+
+SDL_Texture* WidgetCanvas() {
+    SDL_Renderer* r = attachedRenderer;
+    if (!r) return nullptr;
+    Presenter& p = PresenterFor(r);
+    if (!p.canvas) {
+        p.canvas = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kLogicalWidth,
+                                     kLogicalHeight);
+        if (p.canvas) SDL_SetTextureBlendMode(p.canvas, SDL_BLENDMODE_NONE);
+    }
+    return p.canvas;
+}
+
+void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow, bool redraw) {
+    SDL_Renderer* r = attachedRenderer;
+    if (!r || !picture) return;
+    Presenter& p = PresenterFor(r);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    const PictureRect placement = PicturePlacement(CurrentScaleMode(), ow, oh);
+    redraw |= picture != p.shownPicture || ow != p.shownOutputWidth || oh != p.shownOutputHeight ||
+              !(placement == p.shownPlacement) || ++p.framesSinceDraw >= kFramesBetweenRefreshes;
+    // With vertical sync every frame is presented, since the present is what paces it; and then
+    // the renderer's picture must be drawn whole.
+    const bool changed = endChangedRow > firstChangedRow;
+    if (!changed && !redraw && !p.pacing.vsync) return;
+    if (!redraw && p.keepsPicture && !p.pacing.vsync && CurrentScaleMode() != ScaleMode::Smooth &&
+        WholeMultiple(placement)) {
+        // Every picture row covers whole window rows: only the changed rows are drawn again.
+        const int scale = placement.h / kLogicalHeight;
+        const SDL_Rect from{0, firstChangedRow, kLogicalWidth, endChangedRow - firstChangedRow};
+        const SDL_Rect to{placement.x, placement.y + firstChangedRow * scale, placement.w,
+                          (endChangedRow - firstChangedRow) * scale};
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+        SDL_RenderCopy(r, picture, &from, &to);
+    } else {
+        DrawWhole(p, picture, placement, ow, oh);
+        p.framesSinceDraw = 0;
+    }
+    p.shownPicture = picture;
+    p.shownPlacement = placement;
+    p.shownOutputWidth = ow;
+    p.shownOutputHeight = oh;
+    SDL_RenderPresent(r);
+}
+
+void ForgetRenderTargets() {
+    // Targets lost their pixels; making them again on the next use also draws everything again.
+    if (presenter.enlarged) SDL_DestroyTexture(presenter.enlarged);
+    presenter.enlarged = nullptr;
+    presenter.enlargedFactor = 0;
+    if (presenter.canvas) SDL_DestroyTexture(presenter.canvas);
+    presenter.canvas = nullptr;
+    presenter.shownPicture = nullptr;
+}
+
+void ReleasePresentation() {
+    WriteFrameTimes();
+    ForgetRenderTargets();
+    presenter.renderer = nullptr;
+}
+
+void ChoosePacingForWindow() {
+    SDL_Renderer* r = attachedRenderer;
+    SDL_Window* w = attachedWindow;
+    if (!r || !w) return;
+    Presenter& p = PresenterFor(r);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(w);
+    const int refresh = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0;
+    PacingChoice choice = ChoosePacing(ActivePlatformOptions().Vsync, p.gpu, refresh);
+    if (SDL_RenderSetVSync(r, choice.vsync ? 1 : 0) != 0 && choice.vsync) choice = PacingChoice{false, true};
+    p.pacing = choice;
+    p.schedule.Restart();
+    p.shownPicture = nullptr;
+}
+
+bool PresentsWithVsync() { return presenter.renderer && presenter.pacing.vsync; }
+
+void PaceWindowFrame() {
+    Presenter& p = presenter;
+    const uint64_t now = NowNs();
+    const uint64_t period = 1000000000ull / kFramesPerSecond;
+    if (p.pacing.vsync && !p.pacing.schedule) {
+        // The present waited for the monitor; one that came back at once (a minimized or hidden
+        // window) gets the rest of its period here, so the game never runs fast.
+        const uint64_t worked = p.lastFrameEnd != 0 ? now - p.lastFrameEnd : 0;
+        if (p.lastFrameEnd != 0 && now < p.lastFrameEnd + period / 2) SleepUntilNs(p.lastFrameEnd + period);
+        p.lastFrameEnd = NowNs();
+        NoteFrameTime(worked);
+        return;
+    }
+    const uint64_t worked = p.lastFrameEnd != 0 && now > p.lastFrameEnd ? now - p.lastFrameEnd : 0;
+    const uint64_t end = p.schedule.FrameEnd(now);
+    if (end > now) SleepUntilNs(end);
+    p.lastFrameEnd = NowNs();
+    NoteFrameTime(worked);
+}

@@ -1,0 +1,26 @@
+// Drawing the 640 x 480 picture into the window: scaled by the mode between black bars,
+// presented, and paced by vertical sync or the 60 Hz schedule.
+#pragma once
+#include <SDL.h>
+
+#include "platform/Presentation.h"
+
+// The window and renderer the picture goes to, once they are open (nullptr, nullptr when they
+// close).
+void AttachPresentation(SDL_Window* window, SDL_Renderer* renderer);
+// Shows a 640 x 480 texture by the scaling mode between black bars and presents it. Rows
+// first..end-1 changed since the same texture was last shown; `redraw` asks for all of it.
+void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow, bool redraw);
+// The render target a form with widgets paints its 640 x 480 picture into.
+SDL_Texture* WidgetCanvas();
+// Where the picture lies in the renderer's output now.
+PictureRect CurrentPlacement();
+// Render targets lost their pixels (the renderer says so); they are made again when next used.
+void ForgetRenderTargets();
+// Before the renderer is destroyed.
+void ReleasePresentation();
+// Vertical sync or the schedule, for the monitor the window is on now.
+void ChoosePacingForWindow();
+bool PresentsWithVsync();
+// After a present: waits for the frame's time.
+void PaceWindowFrame();

@@ -1,0 +1,246 @@
+// The program's one SDL window and its renderer, full screen or a window, and the pointer over it.
+#include "platform/window/Window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Presentation.h"
+#include "platform/core/ScreenQuery.h"
+#include "platform/window/Presenter.h"
+#include "platform/window/X11Desktop.h"
+
+namespace {
+constexpr int kDisplayWidth = kLogicalWidth;
+constexpr int kDisplayHeight = kLogicalHeight;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+uint64_t lastWidgetPaint = 0;
+bool lastPointerHidden = false;
+bool pointerOverPicture = false;   // the last pointer event was on the picture, not on a bar
+
+// Full screen or a window, now; and the window's size, kept while it is full screen.
+DisplayChoice displayNow = DisplayChoice::FullScreen;
+WindowSize windowSize;
+bool windowShown = false;          // the player has had a window in this run
+bool pointerConfined = false;
+bool switched = false;             // the display was switched in this run, at lastSwitchMs
+uint64_t lastSwitchMs = 0;
+
+bool Fail(std::string* failure, const char* what) {
+    *failure = std::string(what) + ": " + SDL_GetError();
+    return false;
+}
+}  // namespace
+
+bool OpenMainWindow(std::string* failure) {
+    const PlatformOptions& options = ActivePlatformOptions();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail(failure, "SDL video");
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        desktop.w = kDisplayWidth;
+        desktop.h = kDisplayHeight;
+    }
+    // Without a GPU (no render node: a virtual X server, a remote desktop) SDL's OpenGL renderer
+    // is a software rasteriser that costs a quarter of a core and 80 MB; SDL's own software
+    // renderer draws our one texture for a fraction of that. The choice must come before any
+    // OpenGL is loaded.
+    const bool gpu = access("/dev/dri", F_OK) == 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Rect usable{0, 0, desktop.w, desktop.h};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        usable = SDL_Rect{0, 0, desktop.w, desktop.h};
+    windowSize = options.WindowWidth > 0 && options.WindowHeight > 0
+                     ? WindowSize{options.WindowWidth, options.WindowHeight}
+                     : StartingWindowSize(usable.w, usable.h);
+    displayNow = options.Display;
+    windowShown = displayNow == DisplayChoice::Window;
+    if (displayNow == DisplayChoice::Window)
+        window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
+                                  windowSize.height, SDL_WINDOW_RESIZABLE);
+    else
+        window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
+                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    if (!window) return Fail(failure, "SDL window");
+    renderer = gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return Fail(failure, "SDL renderer");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    AttachPresentation(window, renderer);
+    ChoosePacingForWindow();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_StartTextInput();
+    return true;
+}
+
+bool OnADesktop(std::string* failure) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowless = driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    if (!windowless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0))
+        *failure = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else
+        *failure = std::string("the display ") + (x && *x ? x : wayland) + " cannot be opened";
+    return false;
+}
+
+void CloseMainWindow() {
+    if (renderer) ReleasePresentation();
+    AttachPresentation(nullptr, nullptr);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
+    lastPointerHidden = false;
+    pointerConfined = false;
+    lastWidgetPaint = 0;
+    switched = false;
+}
+
+SDL_Window* MainWindow() { return window; }
+SDL_Renderer* MainRenderer() { return renderer; }
+
+DisplayChoice CurrentDisplayChoice() { return window ? displayNow : ActivePlatformOptions().Display; }
+
+bool SwitchedWithinMs(uint64_t ms) { return switched && SDL_GetTicks64() - lastSwitchMs < ms; }
+
+// The size a window keeps: the last one it had as a plain (not maximized) window.
+void NoteWindowSize() {
+    if (!window || displayNow != DisplayChoice::Window) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) windowSize = WindowSize{w, h};
+}
+
+void WindowPlacement(DisplayChoice* display, int* width, int* height, bool* known) {
+    *display = displayNow;
+    *width = windowSize.width;
+    *height = windowSize.height;
+    *known = window && windowShown;
+}
+
+void RepaintWidgetsAtOnce() { lastWidgetPaint = 0; }
+
+bool TakeWidgetRepaint(uint64_t nowMs) {
+    if (lastWidgetPaint != 0 && nowMs - lastWidgetPaint < kWidgetRepaintIntervalMs) return false;
+    lastWidgetPaint = nowMs;
+    return true;
+}
+
+namespace {
+// A point of one size in another (window coordinates and output pixels may differ); unchanged
+// when either size is unknown.
+void Rescale(int* x, int* y, int fromWidth, int fromHeight, int toWidth, int toHeight) {
+    if (fromWidth <= 0 || fromHeight <= 0 || toWidth <= 0 || toHeight <= 0) return;
+    *x = int(int64_t(*x) * toWidth / fromWidth);
+    *y = int(int64_t(*y) * toHeight / fromHeight);
+}
+
+struct WindowAndOutput {
+    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+};
+
+WindowAndOutput Sizes() {
+    WindowAndOutput s;
+    if (!window || !renderer) return s;
+    SDL_GetRendererOutputSize(renderer, &s.outputWidth, &s.outputHeight);
+    SDL_GetWindowSize(window, &s.windowWidth, &s.windowHeight);
+    return s;
+}
+}  // namespace
+
+bool WindowToDisplay(int wx, int wy, int* dx, int* dy) {
+    // Pointer events come in window coordinates, which may differ from output pixels.
+    const WindowAndOutput s = Sizes();
+    Rescale(&wx, &wy, s.windowWidth, s.windowHeight, s.outputWidth, s.outputHeight);
+    const LogicalPoint p = OutputToLogical(CurrentPlacement(), wx, wy);
+    *dx = p.x;
+    *dy = p.y;
+    pointerOverPicture = p.overPicture;
+    return p.overPicture;
+}
+
+void DisplayToWindow(int dx, int dy, int* wx, int* wy) {
+    const PictureRect placement = CurrentPlacement();
+    // The middle of the picture pixel, in output pixels, then in window coordinates.
+    int ox = placement.x + int((int64_t(dx) * 2 + 1) * placement.w / (2 * kLogicalWidth));
+    int oy = placement.y + int((int64_t(dy) * 2 + 1) * placement.h / (2 * kLogicalHeight));
+    const WindowAndOutput s = Sizes();
+    Rescale(&ox, &oy, s.outputWidth, s.outputHeight, s.windowWidth, s.windowHeight);
+    *wx = ox;
+    *wy = oy;
+}
+
+void WarpSystemPointer(int dx, int dy) {
+    if (!window) return;
+    int wx = 0, wy = 0;
+    DisplayToWindow(dx, dy, &wx, &wy);
+    SDL_WarpMouseInWindow(window, wx, wy);
+}
+
+// The system pointer is hidden over a form that draws its own (the game form): in full screen all
+// over, in a window over the picture only, so the bars show where the window ends. In a window,
+// play holds the pointer inside it.
+void UpdatePointer(TApplication& app) {
+    TForm* form = app.ActiveForm();
+    bool hide = form && form->CursorHidden && (displayNow == DisplayChoice::FullScreen || pointerOverPicture);
+    if (hide != lastPointerHidden) {
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+        lastPointerHidden = hide;
+    }
+    const bool confine = displayNow == DisplayChoice::Window && CurrentGameScreen() == GameScreen::Play;
+    if (confine != pointerConfined) {
+        SDL_SetWindowMouseGrab(window, confine ? SDL_TRUE : SDL_FALSE);
+        pointerConfined = confine;
+    }
+}
+
+// A message box is seen over the full screen only when the window leaves it for a while.
+void LeaveFullScreen() {
+    if (window && displayNow == DisplayChoice::FullScreen) SDL_SetWindowFullscreen(window, 0);
+}
+
+void EnterFullScreen() {
+    if (window && displayNow == DisplayChoice::FullScreen)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SetDisplayChoice(DisplayChoice choice) {
+    if (!window || choice == displayNow) return;
+    displayNow = choice;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect bounds{0, 0, kLogicalWidth, kLogicalHeight};
+    SDL_GetDisplayBounds(display, &bounds);
+    if (choice == DisplayChoice::Window) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowSize.width, windowSize.height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        PlaceWithoutWindowManager(window, SDL_Rect{bounds.x + (bounds.w - windowSize.width) / 2,
+                                                   bounds.y + (bounds.h - windowSize.height) / 2, windowSize.width,
+                                                   windowSize.height});
+        windowShown = true;
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        PlaceWithoutWindowManager(window, bounds);
+    }
+    ChoosePacingForWindow();
+    RepaintWidgetsAtOnce();
+    lastSwitchMs = SDL_GetTicks64();
+    switched = true;
+}
+
+bool DesktopColorCount(int* count) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    *count = SDL_BITSPERPIXEL(mode.format) > 8 ? -1 : 1 << SDL_BITSPERPIXEL(mode.format);
+    return true;
+}
