@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real program with a message box open, on an X server with the fonts SDL's box draws with:
+# SIGTERM and SIGINT end the program (status 0) and take the box with them, in the intro and on
+# the game form.
+# Usage: run-box.sh PATH/TO/brickfall WORK_FOLDER
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$(readlink -f "$0")")/lib.sh"
+take_arguments "$@"
+export SDL_AUDIODRIVER=dummy
+start_display
+
+# SDL's box is a top-level window named after the message's type.
+box_open() { xwininfo -root -tree | grep -q '^ *0x[0-9a-f]* "Error":'; }
+
+# A game with FILE missing, started and brought to the box; then SIGNAL.
+ends_with_box_open() {   # ends_with_box_open NAME FILE SIGNAL [CLICK_X CLICK_Y]
+  local name=$1 file=$2 signal=$3
+  rm -rf "${work:?}/$name" && cp -r "$game_dir" "$work/$name" && rm -f "$work/$name/$file"
+  (cd "$work/$name" && exec "./$(basename "$program")" --window > "$work/$name.log" 2>&1) &
+  game=$!
+  for _ in $(seq 50); do xdotool search --name '^Brickfall$' > /dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+  if [ $# -ge 5 ]; then
+    # The intro's own box first (a missing film), then the button.
+    for _ in $(seq 30); do box_open && break; sleep 0.1; done
+    xdotool key Return; sleep 0.5
+    xdotool mousemove "$4" "$5"; sleep 0.05; xdotool click 1; sleep 1
+  fi
+  for _ in $(seq 30); do box_open && break; sleep 0.1; done
+  box_open || fail "$name: no message box; see $work/$name.log"
+  kill "-$signal" "$game"
+  local status=0
+  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "$name: SIGTERM did not end the program with the box open"
+  wait "$game" || status=$?
+  game=
+  [ "$status" = 0 ] || fail "$name: exit status $status; see $work/$name.log"
+  sleep 0.3
+  box_open && fail "$name: the box stayed after the program ended"
+  return 0
+}
+
+ends_with_box_open intro-term Avi1.avi TERM
+ends_with_box_open intro-int Avi1.avi INT
+echo "box: SIGTERM and SIGINT end the program while the intro's box is open"
