@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real program with a message box open, on an X server with the fonts SDL's box draws with:
-# SIGTERM and SIGINT end the program (status 0) and take the box with them, in the intro and on
-# the game form.
+# The real program on a 640 x 480 desktop, on an X server with the fonts SDL's box draws with:
+# - a window size kept from a larger desktop (or a huge one) opens a window that fits, at the
+#   desktop's corner, and the size kept for the next run fits too;
+# - with a message box open, SIGTERM and SIGINT end the program (status 0) and take the box along.
 # Usage: run-box.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -40,6 +41,29 @@ ends_with_box_open() {   # ends_with_box_open NAME FILE SIGNAL [CLICK_X CLICK_Y]
   box_open && fail "$name: the box stayed after the program ended"
   return 0
 }
+
+# A window size kept from another desktop.
+opens_fitting() {   # opens_fitting NAME WIDTH HEIGHT
+  local name=$1 config=$work/config-$1
+  mkdir -p "$config/brickfall"
+  printf 'display = window\nwindow_width = %s\nwindow_height = %s\n' "$2" "$3" > "$config/brickfall/brickfall.ini"
+  rm -rf "${work:?}/$name" && cp -r "$game_dir" "$work/$name"
+  (cd "$work/$name" && XDG_CONFIG_HOME=$config exec "./$(basename "$program")" > "$work/$name.log" 2>&1) &
+  game=$!
+  local id=""
+  for _ in $(seq 50); do id=$(xdotool search --name '^Brickfall$' | head -n 1) && [ -n "$id" ] && break; sleep 0.1; done
+  [ -n "$id" ] || fail "$name: no window"
+  sleep 1
+  local got
+  got=$(xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+  [ "$got" = "0 0 640 480" ] || fail "$name: a kept ${2}x$3 window is at $got (x y w h), not 0 0 640 480"
+  kill -TERM "$game"; wait "$game" || true; game=
+  grep -q '^window_width = 640$' "$config/brickfall/brickfall.ini" ||
+    fail "$name: the size kept for the next run does not fit: $(cat "$config/brickfall/brickfall.ini")"
+}
+opens_fitting from-a-large-desktop 1280 960
+opens_fitting huge 16384 16384
+echo "box: a kept window larger than the desktop opens fitting it"
 
 ends_with_box_open intro-term Avi1.avi TERM
 ends_with_box_open intro-int Avi1.avi INT

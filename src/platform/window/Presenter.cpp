@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Presentation.h"
+#include "platform/window/Window.h"
 
 namespace {
 constexpr int kFramesPerSecond = 60;
@@ -135,7 +136,7 @@ void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement,
     SDL_Texture* source = picture;
     if (mode != ScaleMode::Smooth && WholeMultiple(placement)) {
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, SharpEnlargement(placement)) : nullptr;
+    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, BoundedSharpEnlargement(placement, UsableDesktopArea(), p.maxTexture)) : nullptr;
                big && SDL_SetRenderTarget(r, big) == 0) {
         // The enlargement first, then the window: its bars and the enlargement reduced.
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
