@@ -2,6 +2,7 @@
 # The real program on a 640 x 480 desktop, on an X server with the fonts SDL's box draws with:
 # - a window size kept from a larger desktop (or a huge one) opens a window that fits, at the
 #   desktop's corner, and the size kept for the next run fits too;
+# - the window's class is the one the desktop entry names;
 # - with a message box open, SIGTERM and SIGINT end the program (status 0) and take the box along.
 # Usage: run-box.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
@@ -57,10 +58,22 @@ opens_fitting() {   # opens_fitting NAME WIDTH HEIGHT
   local got
   got=$(xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
   [ "$got" = "0 0 640 480" ] || fail "$name: a kept ${2}x$3 window is at $got (x y w h), not 0 0 640 480"
+  wm_class_matches
   kill -TERM "$game"; wait "$game" || true; game=
   grep -q '^window_width = 640$' "$config/brickfall/brickfall.ini" ||
     fail "$name: the size kept for the next run does not fit: $(cat "$config/brickfall/brickfall.ini")"
 }
+# The desktop entry names the class the window carries.
+wm_class_matches() {
+  local entry id class
+  entry=$(dirname "$(readlink -f "$0")")/../../packaging/io.github.brickfall.Brickfall.desktop
+  class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  [ -n "$class" ] || fail "the desktop entry names no StartupWMClass"
+  id=$(xdotool search --name '^Brickfall$' | head -n 1)
+  xprop -id "$id" WM_CLASS | grep -qF "\"$class\"" ||
+    fail "the window's class is $(xprop -id "$id" WM_CLASS), not the desktop entry's $class"
+}
+
 opens_fitting from-a-large-desktop 1280 960
 opens_fitting huge 16384 16384
 echo "box: a kept window larger than the desktop opens fitting it"

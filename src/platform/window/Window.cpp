@@ -14,6 +14,8 @@
 namespace {
 constexpr int kDisplayWidth = kLogicalWidth;
 constexpr int kDisplayHeight = kLogicalHeight;
+// The name of the desktop entry (packaging/io.github.brickfall.Brickfall.desktop), its StartupWMClass.
+constexpr const char* kWindowClass = "io.github.brickfall.Brickfall";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -63,6 +65,10 @@ bool Fail(std::string* failure, const char* what) {
 
 bool OpenMainWindow(std::string* failure) {
     const PlatformOptions& options = ActivePlatformOptions();
+    // The desktop matches the running window to the desktop entry by this class (X11) or
+    // application id (Wayland); one set from outside stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail(failure, "SDL video");
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
