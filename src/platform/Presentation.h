@@ -49,14 +49,8 @@ struct WindowSize {
 };
 WindowSize StartingWindowSize(int usableWidth, int usableHeight);
 
-// A part of the desktop, in desktop pixels.
-struct DesktopRect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const DesktopRect&) const = default;
-};
+// A part of the desktop: the same four numbers, in desktop pixels.
+using DesktopRect = PictureRect;
 // Where a window of `size` goes in the desktop's usable area: centred, its top-left corner never
 // outside the area. A kept size (one the player had) larger than the area is first reduced to
 // it, side by side; the game's own starting size is taken as it is.

@@ -32,12 +32,7 @@ ends_with_box_open() {   # ends_with_box_open NAME FILE SIGNAL [CLICK_X CLICK_Y]
   for _ in $(seq 30); do box_open && break; sleep 0.1; done
   box_open || fail "$name: no message box; see $work/$name.log"
   kill "-$signal" "$game"
-  local status=0
-  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game" 2>/dev/null && fail "$name: SIGTERM did not end the program with the box open"
-  wait "$game" || status=$?
-  game=
-  [ "$status" = 0 ] || fail "$name: exit status $status; see $work/$name.log"
+  expect_clean_end "$name"
   sleep 0.3
   box_open && fail "$name: the box stayed after the program ended"
   return 0

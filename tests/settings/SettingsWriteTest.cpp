@@ -314,6 +314,23 @@ std::string AsUnprivileged(const std::function<int()>& body, int& status) {
 // The child's checks, as an exit status: 0 when all held.
 int Check(bool held, int code) { return held ? 0 : code; }
 
+// Loads the file at `path` and changes two settings as a user whom permissions bind; answers
+// what it wrote on stderr. The run goes on with the choice whatever the file does.
+std::vector<std::string> ChangeSettingsAsThePlayer(const std::string& path) {
+    int status = -1;
+    const std::vector<std::string> err = Lines(AsUnprivileged(
+        [&] {
+            LoadSettings(path);
+            RememberColors(65536);
+            RememberVolumes(600, 600);   // no second message: nothing is tried again
+            return Check(RunSettings().Colors == 65536, 1);
+        },
+        status));
+    EXPECT_NE(status, 99) << "could not become an unprivileged user";
+    EXPECT_EQ(status, 0);
+    return err;
+}
+
 TEST_F(SettingsWrite, AnUnreadableFileGivesOneLineTheDefaultsAndNoWrites) {
     WriteFile("colors = 65536\n");
     chmod(root.c_str(), 0755);
@@ -347,18 +364,7 @@ TEST_F(SettingsWrite, AFolderThatTakesNoFileGivesOneLineAndTheOldFileStays) {
     chmod((root + "/config").c_str(), 0755);
     chmod(fs::path(Path()).parent_path().c_str(), 0555);
     chmod(Path().c_str(), 0666);   // the file itself could be written, but not replaced
-    const std::string path = Path();
-    int status = -1;
-    const std::vector<std::string> err = Lines(AsUnprivileged(
-        [&] {
-            LoadSettings(path);
-            RememberColors(65536);
-            RememberVolumes(600, 600);   // no second message: nothing is tried again
-            return Check(RunSettings().Colors == 65536, 1);   // the run goes on with the choice
-        },
-        status));
-    ASSERT_NE(status, 99) << "could not become an unprivileged user";
-    EXPECT_EQ(status, 0);
+    const std::vector<std::string> err = ChangeSettingsAsThePlayer(Path());
     ASSERT_EQ(err.size(), 1u);
     EXPECT_TRUE(err[0].starts_with("brickfall: cannot write the settings file " + Path() + " (Permission denied)"))
         << err[0];
@@ -387,18 +393,7 @@ TEST_F(SettingsWrite, AFileThePlayerCannotWriteIsNamedAndNeverReplaced) {
         chmod(Path().c_str(), c.fileMode);
         chmod(folder.c_str(), c.folderMode);
         const ino_t inode = Inode();
-        const std::string path = Path();
-        int status = -1;
-        const std::vector<std::string> err = Lines(AsUnprivileged(
-            [&] {
-                LoadSettings(path);
-                RememberColors(65536);
-                RememberVolumes(600, 600);
-                return Check(RunSettings().Colors == 65536, 1);
-            },
-            status));
-        ASSERT_NE(status, 99) << "could not become an unprivileged user";
-        EXPECT_EQ(status, 0);
+        const std::vector<std::string> err = ChangeSettingsAsThePlayer(Path());
         ASSERT_EQ(err.size(), 1u);
         EXPECT_EQ(err[0], "brickfall: cannot write the settings file " + Path() +
                               " (Permission denied); no settings are saved in this run");
