@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -195,10 +196,9 @@ bool ReadFile(const std::string& path, FileText& file, std::string& error) {
     }
     // One byte more than is taken tells a longer file.
     std::string& text = file.text;
-    text.resize(MaxReadBytes + 1);
-    size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = read(fd, text.data() + got, text.size() - got);
+    char buffer[65536];
+    while (text.size() <= MaxReadBytes) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, MaxReadBytes + 1 - text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -206,11 +206,10 @@ bool ReadFile(const std::string& path, FileText& file, std::string& error) {
             return false;
         }
         if (n == 0) break;
-        got += size_t(n);
+        text.append(buffer, size_t(n));
     }
     close(fd);
-    text.resize(got);
-    if (got > MaxReadBytes) {
+    if (text.size() > MaxReadBytes) {
         // A line cut in two could read as another value ("music_volume = 12" of 1200).
         const size_t lastNewline = text.rfind('\n', MaxReadBytes - 1);
         text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
