@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/Presentation.h"
-#include "platform/window/Window.h"
 
 namespace {
 constexpr int kFramesPerSecond = 60;
@@ -73,6 +72,8 @@ void WriteFrameTimes() {
 }
 
 // The textures belong to one renderer; a new renderer starts afresh.
+DesktopRect usableDesktop;   // the window's desktop, without its panels
+
 Presenter& PresenterFor(SDL_Renderer* renderer) {
     if (presenter.renderer != renderer) {
         ReleasePresentation();
@@ -136,7 +137,7 @@ void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement,
     SDL_Texture* source = picture;
     if (mode != ScaleMode::Smooth && WholeMultiple(placement)) {
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, BoundedSharpEnlargement(placement, UsableDesktopArea(), p.maxTexture)) : nullptr;
+    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, BoundedSharpEnlargement(placement, usableDesktop, p.maxTexture)) : nullptr;
                big && SDL_SetRenderTarget(r, big) == 0) {
         // The enlargement first, then the window: its bars and the enlargement reduced.
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
@@ -276,3 +277,5 @@ void PaceWindowFrame() {
     p.lastFrameEnd = NowNs();
     NoteFrameTime(worked);
 }
+
+void SetUsableDesktop(const DesktopRect& usable) { usableDesktop = usable; }

@@ -31,22 +31,20 @@ bool pointerConfined = false;
 bool switched = false;             // the display was switched in this run, at lastSwitchMs
 uint64_t lastSwitchMs = 0;
 
-DesktopRect usableArea;            // of the display the window is on, as last asked
-
 // The desktop's usable area (without its panels) of `display`; the whole display when SDL
 // cannot say.
 // SDL's window-less drivers (the tests') have no desktop to fit: an empty area, and the window
 // is centred on the display as it is.
 DesktopRect AskUsableArea(int display, const SDL_Rect& whole) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
-        usableArea = DesktopRect{};
-        return usableArea;
+    DesktopRect area;
+    if (driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) {
+        SDL_Rect usable = whole;
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = whole;
+        area = DesktopRect{usable.x, usable.y, usable.w, usable.h};
     }
-    SDL_Rect usable = whole;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = whole;
-    usableArea = DesktopRect{usable.x, usable.y, usable.w, usable.h};
-    return usableArea;
+    SetUsableDesktop(area);
+    return area;
 }
 
 int WindowDisplay() { return window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0; }
@@ -154,7 +152,6 @@ void NoteWindowSize() {
     if (w > 0 && h > 0) windowSize = KeptWindowSize(WindowSize{w, h}, AskUsableArea(display, DisplayBounds(display)));
 }
 
-DesktopRect UsableDesktopArea() { return usableArea; }
 
 void WindowPlacement(DisplayChoice* display, int* width, int* height, bool* known) {
     *display = displayNow;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Presentation.h"
 #include "platform/core/RunOptions.h"
 
 class TApplication;
@@ -32,8 +31,6 @@ bool SwitchedWithinMs(uint64_t ms);
 // The window's size as a plain window (not maximized, not full screen), noted after a change;
 // a size larger than the desktop's usable area is noted as the largest that fits.
 void NoteWindowSize();
-// The usable area of the window's desktop, as last asked (at the start, a switch, a resize).
-DesktopRect UsableDesktopArea();
 // Full screen or a window, and the window's last size, for the settings; `known` false before
 // the player has had a window in this run.
 void WindowPlacement(DisplayChoice* display, int* width, int* height, bool* known);
