@@ -164,8 +164,8 @@ void TForm1::LoseLife() {
         NextScreen = NextBall;
         FadeOutOn = 1;
         FadeOutStep = 10;
-    } else {
-        // No life left, however many were lost: the game ends in the table.
+    } else if (!TableCoverRuns()) {
+        // No life left, however many were lost: the game ends in the table, once.
         NextScreen = NextTable;
         FadeOutOn = 1;
         FadeOutStep = 10;

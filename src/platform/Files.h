@@ -16,6 +16,20 @@
 std::string ResolveFileName(const std::string& name);
 bool FileExists(const std::string& name);
 
+// The file a reader of the game's data opens for `name`: as ResolveFileName, but a language's own
+// file stands in for the game's only when it can be used. The reader of each kind of file
+// (".bmp", ".avi") installs a check that answers false, with the reason in `why`, for a file it
+// cannot read; a file the check refuses is named once on stderr and the game's own (Russian)
+// file is found in its place. A null check removes the kind's.
+std::string ResolveDataFileName(const std::string& name);
+using LanguageFileCheck = bool (*)(const std::string& path, std::string& why);
+void SetLanguageFileCheck(const std::string& extension, LanguageFileCheck check);
+// Whether `path`, as the lookup answered it, is a language's own file.
+bool IsLanguageFile(const std::string& path);
+// A language's file that failed after its check (a film that breaks off): named once on stderr,
+// and from now on ResolveDataFileName finds the game's own file instead.
+void RefuseLanguageFile(const std::string& path, const std::string& why);
+
 // Folders searched after the current directory when a file is read (an installed game's data).
 void SetDataFolders(const std::vector<std::string>& folders);
 
@@ -62,7 +76,7 @@ private:
     FILE* file_ = nullptr;
 };
 
-// A read-only byte stream (the form library's file stream). The constructor raises
+// A read-only byte stream of a data file (the form library's file stream). The constructor raises
 // EFOpenError "Cannot open file <name>" when the file cannot be opened.
 class TFileStream {
 public:

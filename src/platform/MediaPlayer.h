@@ -48,6 +48,9 @@ public:
     bool VideoFrame(int& width, int& height, std::vector<uint8_t>& rgb);
 
 private:
+    // The frame at the current position into `rgb`; a language's film that breaks off before it
+    // goes on from the game's own film at the same place.
+    bool DecodeFrame(int frame, std::vector<uint8_t>& rgb);
     struct State;
     std::unique_ptr<State> state_;
     int error_ = 0;

@@ -49,6 +49,20 @@ struct WindowSize {
 };
 WindowSize StartingWindowSize(int usableWidth, int usableHeight);
 
+// A part of the desktop: the same four numbers, in desktop pixels.
+using DesktopRect = PictureRect;
+// Where a window of `size` goes in the desktop's usable area: centred, its top-left corner never
+// outside the area. A kept size (one the player had) larger than the area is first reduced to
+// it, side by side; the game's own starting size is taken as it is.
+DesktopRect PlaceWindow(WindowSize size, bool keptSize, const DesktopRect& usable);
+// A window size worth keeping for the next run: no side larger than the usable area.
+WindowSize KeptWindowSize(WindowSize size, const DesktopRect& usable);
+
+// The sharp mode's enlargement bounded for a window larger than the desktop: never more than a
+// window of the usable area takes, nor more than the renderer's largest texture (`maxTexture`,
+// 0 when unknown) holds, and at least 1.
+int BoundedSharpEnlargement(const PictureRect& placement, const DesktopRect& usable, int maxTexture);
+
 // Whether frames are presented with vertical sync, and whether the schedule still paces them.
 // Auto syncs only a GPU renderer on a monitor of 60 Hz (within 1 Hz), where the sync alone keeps
 // 60 frames a second; On syncs whenever the renderer can and keeps the schedule where the monitor

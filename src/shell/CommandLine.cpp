@@ -1,6 +1,10 @@
 #include "shell/CommandLine.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
+
+#include "shell/PlainText.h"
 
 #ifndef BRICKFALL_VERSION
 #define BRICKFALL_VERSION "unknown"
@@ -29,6 +33,11 @@ const ValueOption LangOption{"--lang", "ru or en", {{"ru", 0}, {"en", 1}}};
 const ValueOption ColorsOption{"--colors", "256 or 65536", {{"256", 256}, {"65536", 65536}}};
 const ValueOption* const ValueOptions[] = {&ScaleOption, &VsyncOption, &LangOption, &ColorsOption};
 
+// Longest piece of an argument a message quotes.
+constexpr size_t MaxQuotedChars = 80;
+
+std::string Quoted(const std::string& arg) { return "'" + PrintableLine(arg, MaxQuotedChars) + "'"; }
+
 CommandLine Fail(const std::string& line, std::ostream& err) {
     err << "brickfall: " << line << "\n" << UsageText();
     CommandLine result;
@@ -37,10 +46,18 @@ CommandLine Fail(const std::string& line, std::ostream& err) {
     return result;
 }
 
-CommandLine Done(const std::string& text, std::ostream& out) {
-    out << text;
+// A usage or version that did not reach its reader (a full disk, a closed pipe) is a failure.
+CommandLine Done(const std::string& text, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out << text << std::flush;
     CommandLine result;
     result.Do = CommandLine::Action::Exit;
+    if (!out) {
+        const int error = errno;
+        err << "brickfall: cannot write to standard output" << (error ? std::string(" (") + std::strerror(error) + ")" : "")
+            << "\n";
+        result.ExitStatus = 1;
+    }
     return result;
 }
 
@@ -81,8 +98,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") return Done(UsageText(), out);
-        if (arg == "--version") return Done("brickfall " BRICKFALL_VERSION "\n", out);
+        if (arg == "--help" || arg == "-h") return Done(UsageText(), out, err);
+        if (arg == "--version") return Done("brickfall " BRICKFALL_VERSION "\n", out, err);
 
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
@@ -104,7 +121,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             const Choice* chosen = nullptr;
             for (const Choice& c : option->Choices)
                 if (value == c.Name) chosen = &c;
-            if (!chosen) return Fail("bad value '" + value + "' for " + name + ": " + option->Expected, err);
+            if (!chosen) return Fail("bad value " + Quoted(value) + " for " + name + ": " + option->Expected, err);
             if (option == &ScaleOption) line.Scale = ScaleMode(chosen->Value);
             if (option == &VsyncOption) line.Vsync = VsyncMode(chosen->Value);
             if (option == &LangOption) line.Language = chosen->Name;
@@ -136,9 +153,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
         } else if (name == "--no-sound") {
             line.NoSound = true;
         } else if (arg.starts_with("-")) {
-            return Fail("unknown option '" + arg + "'", err);
+            return Fail("unknown option " + Quoted(arg), err);
         } else {
-            return Fail("unexpected argument '" + arg + "'", err);
+            return Fail("unexpected argument " + Quoted(arg), err);
         }
     }
     return line;

@@ -11,7 +11,7 @@
 struct CommandLine {
     enum class Action { Run, Exit };
     Action Do = Action::Run;
-    int ExitStatus = 0;   // for Action::Exit: 0 after --help or --version, 2 after a bad option
+    int ExitStatus = 0;   // for Action::Exit: 0 after --help or --version (1 when they could not be written), 2 after a bad option
 
     std::optional<DisplayChoice> Display;
     std::optional<ScaleMode> Scale;
@@ -24,8 +24,9 @@ struct CommandLine {
     bool NoSound = false;
 };
 
-// Reads the arguments after the program's name. --help and --version print to `out`; an unknown
-// option or a bad value prints one line naming it, then the usage, to `err`.
+// Reads the arguments after the program's name. --help and --version print to `out` (a failed
+// write gives a line on `err` and status 1); an unknown option or a bad value prints one line
+// naming it (cut short, control characters escaped), then the usage, to `err`.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The options laid over the settings in force.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,8 +22,9 @@
 
 namespace {
 
-// A file this large is nothing the game wrote: it is left alone.
-constexpr off_t MaxFileBytes = 16 << 20;
+// A file longer than this is nothing the game wrote: only its start is read, and it is never
+// rewritten (a rewrite would drop the rest).
+constexpr size_t MaxReadBytes = 1 << 20;
 
 struct Store {
     std::string path;        // "" : nowhere to save
@@ -87,18 +89,21 @@ void LoadSettings(const std::string& path) {
         Say("no home folder: settings are neither read nor saved");
         return;
     }
-    std::string text, error;
-    bool exists = false;
-    if (!ReadTextFile(path, MaxFileBytes, text, exists, error)) {
+    FileText file;
+    std::string error;
+    if (!ReadTextFileHead(path, MaxReadBytes, file, error)) {
         Say("cannot read the settings file " + path + " (" + error + "); the defaults are used and no settings are saved");
         return;
     }
-    store.writable = true;
-    store.exists = exists;
-    if (!exists) return;
+    if (file.cut)
+        Say(path + ": longer than " + std::to_string(MaxReadBytes >> 20) +
+            " MB; the rest is not read, and no settings are saved in this run");
+    store.writable = !file.cut;
+    store.exists = file.exists;
+    if (!file.exists) return;
     std::vector<std::string> problems;
-    store.saved = ParseSettings(text, GameSettings{}, problems);
-    store.text = std::move(text);
+    store.saved = ParseSettings(file.text, GameSettings{}, problems);
+    store.text = std::move(file.text);
     for (const std::string& problem : problems) Say(path + ": " + problem);
     runSettings = store.saved;
 }

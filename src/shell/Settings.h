@@ -31,9 +31,10 @@ GameSettings& RunSettings();
 std::string SettingsFilePath();
 
 // Reads the file at `path` into RunSettings() and keeps its text for the writes below. A missing
-// file gives the defaults. A bad line is named once on stderr and its default used; a file that
-// cannot be read gives one line on stderr, the defaults, and no writes for the rest of the run
-// (nor does an empty `path`).
+// file gives the defaults. A bad line is named once on stderr and its default used (20 of them,
+// then their count); a file that cannot be read gives one line on stderr, the defaults, and no
+// writes for the rest of the run (nor does an empty `path`). Of a file longer than 1 MB only the
+// first megabyte is read, and it is named and never written.
 void LoadSettings(const std::string& path);
 
 // The bounds of the values the file takes.

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/PlainText.h"
+
 const char* const SettingsFileHeader =
     "# Brickfall settings, kept between runs (see brickfall(6)).\n"
     "# One \"key = value\" a line; a line starting with # is a comment.\n";
@@ -37,45 +39,33 @@ std::string Lower(std::string_view s) {
 // Control characters other than tab, or bytes that are not UTF-8: nothing a person wrote.
 bool HasJunk(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
+        const size_t length = Utf8CharLength(s, i);
+        if (length == 0) return true;
         const auto c = uint8_t(s[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
-            ++i;
-            continue;
-        }
-        const size_t extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-        if (extra == 0 || i + extra >= s.size()) return true;
-        const auto second = uint8_t(s[i + 1]);
-        // No overlong forms, no surrogates, nothing above U+10FFFF.
-        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
-            (c == 0xF4 && second > 0x8F))
-            return true;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return true;
-        i += extra + 1;
+        if (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F)) return true;
+        i += length;
     }
     return false;
 }
 
-// The lines of a text, each without its '\n' (and without a '\r' before it).
+// Calls `visit` with each line of a text, without its '\n' (and without a '\r' before it).
 struct Line {
     size_t Begin;   // offset of the line in the text
     size_t End;     // offset just past its '\n' (or the end of the text)
     std::string_view Text;
 };
 
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
     size_t begin = 0;
     while (begin < text.size()) {
         size_t newline = text.find('\n', begin);
         size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
         std::string_view body = text.substr(begin, (newline == std::string_view::npos ? text.size() : newline) - begin);
         if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-        lines.push_back({begin, end, body});
+        visit(Line{begin, end, body});
         begin = end;
     }
-    return lines;
 }
 
 // What a line is, as far as its shape goes.
@@ -310,9 +300,16 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
     std::string section;
     bool sectionKnown = true;
     int number = 0;
-    for (const Line& line : SplitLines(text)) {
+    size_t unnamed = 0;
+    // A file of nothing but bad lines is named in a few lines, not in millions.
+    auto name = [&](const std::string& problem) {
+        if (problems.size() < SettingsMaxNamedLines)
+            problems.push_back("line " + std::to_string(number) + ": " + problem);
+        else
+            ++unnamed;
+    };
+    ForEachLine(text, [&](const Line& line) {
         ++number;
-        const std::string where = "line " + std::to_string(number) + ": ";
         ParsedLine p = ParseLine(line.Text, number == 1);
         switch (p.Kind) {
             case LineKind::Blank:
@@ -323,16 +320,16 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                 sectionKnown = section.empty() || section == "controls";
                 break;
             case LineKind::BadSection:
-                problems.push_back(where + "a section header needs its closing ]");
+                name("a section header needs its closing ]");
                 break;
             case LineKind::NoEquals:
-                problems.push_back(where + "not a \"key = value\" line");
+                name("not a \"key = value\" line");
                 break;
             case LineKind::Junk:
-                problems.push_back(where + "control characters or bytes that are not UTF-8");
+                name("control characters or bytes that are not UTF-8");
                 break;
             case LineKind::TooLong:
-                problems.push_back(where + "longer than " + std::to_string(SettingsMaxLine) + " bytes");
+                name("longer than " + std::to_string(SettingsMaxLine) + " bytes");
                 break;
             case LineKind::KeyValue: {
                 if (!sectionKnown) break;
@@ -345,17 +342,20 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                     values = trial;
                     if (rule->Bound == Binding::Key) bindingLines.Key[rule->Action] = number;
                     if (rule->Bound == Binding::Button) bindingLines.Button[rule->Action] = number;
-                } else
-                    problems.push_back(where + p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected +
-                                       "; the default is used");
+                } else {
+                    name(p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected + "; the default is used");
+                }
                 break;
             }
         }
-    }
+    });
     InputBindings& b = values.Bindings;
     SettleClashes(b.Key, defaults.Bindings.Key, bindingLines.Key, "key_", NoKey, KeyText, problems);
     SettleClashes(b.Button, defaults.Bindings.Button, bindingLines.Button, "button_", NoButton, ButtonText,
                   problems);
+    if (unnamed > 0)
+        problems.push_back(std::to_string(unnamed) + " more line" + (unnamed == 1 ? "" : "s") +
+                           " that cannot be used, not named");
     return values;
 }
 
@@ -377,7 +377,7 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
     size_t insertAt = std::string::npos;   // just past the wanted section's last key or header
     size_t firstHeader = std::string::npos;
     int number = 0;
-    for (const Line& line : SplitLines(text)) {
+    ForEachLine(text, [&](const Line& line) {
         ++number;
         ParsedLine p = ParseLine(line.Text, number == 1);
         if (p.Kind == LineKind::Section) {
@@ -385,9 +385,9 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
             current = p.Section;
             inWanted = current == wantSection;
             if (inWanted && insertAt == std::string::npos) insertAt = line.End;
-            continue;
+            return;
         }
-        if (!inWanted || p.Kind != LineKind::KeyValue) continue;
+        if (!inWanted || p.Kind != LineKind::KeyValue) return;
         insertAt = line.End;
         if (p.Key == wantKey) {
             replaceBegin = line.Begin;
@@ -395,7 +395,7 @@ std::string WithSetting(std::string_view text, std::string_view section, std::st
             const bool hasNewline = text[line.End - 1] == '\n';
             replaceHadCr = line.Text.size() + (hasNewline ? 1 : 0) < line.End - line.Begin;
         }
-    }
+    });
 
     std::string out(text);
     if (replaceBegin != std::string::npos) {

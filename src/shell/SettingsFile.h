@@ -10,8 +10,9 @@
 #include "shell/Settings.h"
 
 // The values of a file's text laid over `defaults`. Each line that cannot be used adds one
-// message to `problems` ("line N: ..."); its key keeps its value from `defaults`. Unknown keys
-// and sections are not problems: a newer game may have written them.
+// message to `problems` ("line N: ..."), up to SettingsMaxNamedLines of them, then one message
+// with how many more there were; its key keeps its value from `defaults`. Unknown keys and
+// sections are not problems: a newer game may have written them.
 GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, std::vector<std::string>& problems);
 
 // The text of `values` for each key the file knows, in file order.
@@ -32,3 +33,5 @@ extern const char* const SettingsFileHeader;
 
 // Longest line the reader takes; a longer one is named and skipped.
 constexpr size_t SettingsMaxLine = 4096;
+// Most bad lines named one by one.
+constexpr size_t SettingsMaxNamedLines = 20;

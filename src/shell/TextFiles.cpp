@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <cstring>
 
 namespace {
-
 std::string Folder(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -45,6 +45,35 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Where the text for `path` goes: the end of its chain of symbolic links, live or dangling, so a
+// link the player made stays a link. `linked` tells whether there was one.
+bool LinkTarget(const std::string& path, std::string& target, bool& linked, std::string& error) {
+    constexpr int MaxLinks = 40;   // as the kernel follows them
+    target = path;
+    linked = false;
+    for (int hop = 0; hop < MaxLinks; ++hop) {
+        struct stat st{};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = readlink(target.c_str(), to.data(), to.size());
+        if (n < 0 || size_t(n) >= to.size()) {
+            error = std::strerror(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        to.resize(size_t(n));
+        target = to.starts_with("/") ? to : Folder(target) + "/" + to;
+        linked = true;
+    }
+    error = std::strerror(ELOOP);
+    return false;
+}
+
+// A file the player made read-only stays as it is, although its folder would take a new one.
+bool MayReplace(const std::string& target, std::string& error) {
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
+    error = std::strerror(errno);
+    return false;
+}
 }  // namespace
 
 bool MakeFolders(const std::string& folder) {
@@ -60,15 +89,24 @@ bool MakeFolders(const std::string& folder) {
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The new text goes to a temporary file in the target's folder, reaches the disk, and then takes
+// the target's name in one step. A settings file that is a link is written where it points; the
+// folders on the way are made only for the settings path itself, never for a link's target.
 bool WriteTextFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) target = resolved;
+    std::string target;
+    bool linked = false;
+    if (!LinkTarget(path, target, linked, error)) return false;
     const std::string folder = Folder(target);
-    if (!MakeFolders(folder)) {
+    struct stat folderStat{};
+    if (linked && (stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))) {
+        error = "it links to " + target + ", whose folder does not exist";
+        return false;
+    }
+    if (!linked && !MakeFolders(folder)) {
         error = std::strerror(errno);
         return false;
     }
+    if (!MayReplace(target, error)) return false;
     const std::string base = target.substr(target.rfind('/') + 1);
     std::string temp = folder + "/." + base + ".XXXXXX";
     int fd = mkstemp(temp.data());
@@ -109,31 +147,26 @@ bool WriteTextFileAtomically(const std::string& path, const std::string& text, s
     return true;
 }
 
-bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bool& exists, std::string& error) {
-    exists = false;
+bool ReadTextFileHead(const std::string& path, size_t maxBytes, FileText& file, std::string& error) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return true;
-        exists = true;
+        file.exists = true;
         error = std::strerror(errno);
         return false;
     }
-    exists = true;
+    file.exists = true;
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         close(fd);
         return false;
     }
-    if (st.st_size > maxBytes) {
-        error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
-        close(fd);
-        return false;
-    }
-    text.clear();
+    // One byte more than is taken tells a longer file.
+    std::string& text = file.text;
     char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+    while (text.size() <= maxBytes) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, maxBytes + 1 - text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -142,13 +175,26 @@ bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bo
         }
         if (n == 0) break;
         text.append(buffer, size_t(n));
-        if (text.size() > size_t(maxBytes)) {
-            error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
-            close(fd);
-            return false;
-        }
     }
     close(fd);
+    if (text.size() > maxBytes) {
+        // A line cut in two could read as another value ("music_volume = 12" of 1200).
+        const size_t lastNewline = text.rfind('\n', maxBytes - 1);
+        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+        file.cut = true;
+    }
     return true;
 }
 
+bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bool& exists, std::string& error) {
+    FileText file;
+    const bool read = ReadTextFileHead(path, size_t(maxBytes), file, error);
+    exists = file.exists;
+    if (!read) return false;
+    if (file.cut) {
+        error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+        return false;
+    }
+    text = std::move(file.text);
+    return true;
+}

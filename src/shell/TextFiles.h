@@ -4,15 +4,28 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 // Makes every missing folder of `folder`; the XDG folders are private to their user.
 bool MakeFolders(const std::string& folder);
+
+// What a read of a file's head found.
+struct FileText {
+    bool exists = false;
+    bool cut = false;   // longer than the bytes asked for: `text` is its whole lines within them
+    std::string text;
+};
+// Reads the file's first `maxBytes` (whole lines only when it is longer); false with `error` set
+// when it is there but cannot be read.
+bool ReadTextFileHead(const std::string& path, size_t maxBytes, FileText& file, std::string& error);
 
 // Reads the whole file; false with `error` set when it is there but cannot be read (or is
 // larger than `maxBytes`). A missing file gives true with `exists` false.
 bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bool& exists, std::string& error);
 
 // The new text goes to a temporary file in the target's folder, reaches the disk, and then takes
-// the target's name in one step. A file that is a link is written where it points.
+// the target's name in one step. A file that is a link is written where it points, so the link
+// stays (the folders on the way are made only for `path` itself, never for a link's target); a
+// file the player made read-only is not replaced.
 bool WriteTextFileAtomically(const std::string& path, const std::string& text, std::string& error);

@@ -125,6 +125,10 @@ extern int FadeOutOn;
 extern int FadeOutStep;
 extern int FadeInOn;
 extern int FadeInStep;
+
+// The cover that ends the game in the high-score table is running: a later loss asks for none.
+inline bool TableCoverRuns() { return FadeOutOn == 1 && NextScreen == NextTable; }
+
 extern int MenuPulse;
 extern int PaddleX;
 extern int PaddleY;

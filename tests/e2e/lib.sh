@@ -42,6 +42,15 @@ start_display() {
   export DISPLAY
   for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 }
+# The game (pid in `game`) ends within five seconds with status 0; its log is $work/NAME.log.
+expect_clean_end() {  # expect_clean_end NAME
+  local status=0
+  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "$1: the program did not end; see $work/$1.log"
+  wait "$game" || status=$?
+  game=
+  [ "$status" = 0 ] || fail "$1: exit status $status; see $work/$1.log"
+}
 stop_all() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null

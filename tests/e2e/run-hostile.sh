@@ -37,14 +37,6 @@ start_game() {        # start_game NAME [ENV...]: runs the copy in the backgroun
 game_window() { xdotool search --onlyvisible --name '^Brickfall$' | head -n 1; }
 request_close() { python3 "$here/close-request.py" "$(game_window)"; }
 # The program must end by itself within a few seconds, with status 0.
-expect_clean_end() {  # expect_clean_end NAME
-  local status=0
-  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game" 2>/dev/null && fail "$1: the program did not end; see $work/$1.log"
-  wait "$game" || status=$?
-  game=
-  [ "$status" = 0 ] || fail "$1: exit status $status; see $work/$1.log"
-}
 expect_in_log() {     # expect_in_log NAME TEXT
   grep -qiF -- "$2" "$work/$1.log" || fail "$1: standard error lacks \"$2\"; see $work/$1.log"
 }

@@ -19,23 +19,25 @@ protected:
         for (int i = 0; i < turns && !done(); ++i) Application->ProcessOne();
         return done();
     }
+    // From the menu into the first level, which has no bricks: nothing to hit, nothing to win.
+    void StartGameWithoutBricks() {
+        WriteSmallData();
+        std::vector<LevelEntry> entries;
+        for (int n = 1; n <= 13; ++n) {
+            entries.push_back(LevelEntry{0, 5, 1, n});
+            WriteLevelFile(n, {});
+        }
+        WriteLevelList(entries);
+        ShowGame();
+        ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenMenu; }, 5));
+        headless::MouseMove(300, 270);
+        headless::Click();
+        ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, 60));
+    }
 };
 
 TEST_F(ScriptedGame, ThreeLivesGoAndTheCoverLeadsToTheTable) {
-    WriteSmallData();
-    // Levels without bricks: nothing to hit, nothing to win.
-    std::vector<LevelEntry> entries;
-    for (int n = 1; n <= 13; ++n) {
-        entries.push_back(LevelEntry{0, 5, 1, n});
-        WriteLevelFile(n, {});
-    }
-    WriteLevelList(entries);
-    ShowGame();
-
-    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenMenu; }, 5));
-    headless::MouseMove(300, 270);
-    headless::Click();
-    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, 60));
+    StartGameWithoutBricks();
     EXPECT_EQ(BrickCount, 0);
     EXPECT_EQ(PaddleW, 60);
 
@@ -61,6 +63,44 @@ TEST_F(ScriptedGame, ThreeLivesGoAndTheCoverLeadsToTheTable) {
     EXPECT_EQ(NextScreen, NextTable);
     EXPECT_EQ(BallCount, 0);
     EXPECT_TRUE(LoopUntil([] { return ScreenMode == ScreenTable; }, 30));
+}
+
+// The last life goes with a caught life-loss drop, and the new ball, launched at once, is lost
+// too while the cover to the table runs: that cover goes on and the table comes up on time.
+TEST_F(ScriptedGame, ALifeLostDuringTheCoverToTheTableStartsNoNewCover) {
+    StartGameWithoutBricks();
+    Lives = 1;
+    ASSERT_EQ(LaunchPending, 1);
+    TSpriteRec* drop = AppendEntry(Drops, DropCount);
+    ASSERT_NE(drop, nullptr);
+    *drop = TSpriteRec{};
+    drop->W = drop->H = 20;
+    drop->X = PaddleX + 10;
+    drop->Y = PaddleY - 6;   // caught in the second frame from now
+    drop->Bonus = 18;
+    drop->Speed = 1;
+    // The press and the release are taken before the catch, the click right after it.
+    headless::Click();
+    ASSERT_TRUE(LoopUntil([] { return Lives == 0; }, 5)) << "the drop is caught";
+    ASSERT_EQ(NextScreen, NextTable);
+    ASSERT_EQ(FadeOutOn, 1);
+
+    bool launched = false;
+    int step = FadeOutStep;
+    for (int turn = 0; turn < 200 && ScreenMode != ScreenTable; ++turn) {
+        Application->ProcessOne();
+        if (!launched && LaunchPending == 0) {
+            launched = true;
+            headless::MouseMove(Balls[1].X < 320 ? 580 : 0, 300);   // the ball falls past the paddle
+        }
+        if (FadeOutOn == 1) {
+            ASSERT_LE(FadeOutStep, step) << "the cover started again";
+            step = FadeOutStep;
+        }
+    }
+    EXPECT_TRUE(launched);
+    EXPECT_LT(Lives, 0) << "the ball was not lost during the cover";
+    EXPECT_EQ(ScreenMode, ScreenTable);
 }
 
 }  // namespace

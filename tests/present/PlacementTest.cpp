@@ -3,6 +3,7 @@
 // the frame schedule on a clock the test moves by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -220,4 +221,72 @@ TEST_F(ScheduleTest, AMillisecondClockGetsTheSameSchedule) {
     const uint64_t want[] = {5016, 5033, 5050, 5066, 5083, 5100};
     for (uint64_t w : want) EXPECT_EQ(coarse.FrameEnd(w - 10), w);
 }
+// Every desktop against every kept size: the window fits the usable area and lies inside it,
+// centred; a size that fits stays as it is.
+TEST(WindowFit, KeptSizesFitTheUsableAreaAndTheWindowLiesInsideIt) {
+    const DesktopRect desktops[] = {
+        {0, 0, 640, 480},   {0, 27, 640, 453},    {0, 0, 800, 600},    {0, 32, 1024, 736},
+        {0, 0, 1280, 1024}, {48, 0, 1872, 1080},  {0, 0, 1920, 1080},  {0, 0, 3840, 2160},
+        {1920, 0, 1280, 1024},   // the second monitor
+    };
+    const WindowSize kept[] = {{200, 200}, {640, 480}, {800, 600}, {1280, 960}, {1920, 1080}, {3840, 2160},
+                               {16384, 16384}, {16384, 200}};
+    for (const DesktopRect& usable : desktops)
+        for (const WindowSize& size : kept) {
+            SCOPED_TRACE(std::to_string(usable.w) + "x" + std::to_string(usable.h) + " at " + std::to_string(usable.x) +
+                         "," + std::to_string(usable.y) + ", kept " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            const DesktopRect place = PlaceWindow(size, true, usable);
+            EXPECT_EQ(place.w, std::min(size.width, usable.w));
+            EXPECT_EQ(place.h, std::min(size.height, usable.h));
+            EXPECT_GE(place.x, usable.x);
+            EXPECT_GE(place.y, usable.y);
+            EXPECT_LE(place.x + place.w, usable.x + usable.w);
+            EXPECT_LE(place.y + place.h, usable.y + usable.h);
+            EXPECT_LE(std::abs((place.x - usable.x) - (usable.x + usable.w - place.x - place.w)), 1) << "centred";
+            EXPECT_LE(std::abs((place.y - usable.y) - (usable.y + usable.h - place.y - place.h)), 1) << "centred";
+            const WindowSize noted = KeptWindowSize(size, usable);
+            EXPECT_EQ(noted, (WindowSize{place.w, place.h})) << "what is kept for the next run";
+        }
+}
+
+// The game's own starting size is never reduced, but its corner stays on the usable area.
+TEST(WindowFit, TheStartingSizeStaysAndItsCornerIsOnTheDesktop) {
+    const DesktopRect usable{0, 27, 640, 453};
+    const DesktopRect place = PlaceWindow(StartingWindowSize(usable.w, usable.h), false, usable);
+    EXPECT_EQ(place, (DesktopRect{0, 27, 640, 480}));
+    EXPECT_EQ(PlaceWindow(WindowSize{1280, 960}, false, DesktopRect{0, 0, 1920, 1080}),
+              (DesktopRect{320, 60, 1280, 960}));
+}
+
+// A window far larger than the desktop costs no more for its sharp enlargement than a window of
+// the usable area, and never more than the renderer's largest texture.
+TEST(WindowFit, TheSharpEnlargementIsBoundedByTheDesktopAndTheRenderer) {
+    struct Case {
+        int windowWidth, windowHeight;
+        DesktopRect usable;
+        int maxTexture;
+        int factor;
+    };
+    const Case cases[] = {
+        {1600, 900, {0, 0, 1920, 1080}, 16384, 2},       // within the desktop: as before
+        {16384, 16384, {0, 0, 640, 480}, 16384, 1},
+        {16384, 16384, {0, 0, 1920, 1080}, 16384, 3},
+        {16384, 16384, {0, 0, 3840, 2160}, 16384, 5},
+        {16384, 16384, {0, 0, 3840, 2160}, 2048, 3},    // the renderer's limit
+        {3000, 2000, {0, 0, 0, 0}, 0, 5},               // nothing known: unbounded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " on " +
+                     std::to_string(c.usable.w) + "x" + std::to_string(c.usable.h));
+        const PictureRect placement = PicturePlacement(ScaleMode::Sharp, c.windowWidth, c.windowHeight);
+        const int factor = BoundedSharpEnlargement(placement, c.usable, c.maxTexture);
+        EXPECT_EQ(factor, c.factor);
+        if (c.usable.w > 0) {
+            const int usableFactor = SharpEnlargement(PicturePlacement(ScaleMode::Sharp, c.usable.w, c.usable.h));
+            EXPECT_LE(factor, usableFactor);
+        }
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Display.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
@@ -214,6 +215,23 @@ TEST_P(PresentTest, ASpoiltWindowIsDrawnWholeAgain) {
         Flip();
         ExpectWindowShowsFront(event);
     }
+}
+
+// Whatever a message box left on the window, the game's picture is shown whole once it closes,
+// before any further frame.
+TEST_P(PresentTest, AfterAMessageBoxTheWholeWindowIsDrawnAgain) {
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) back->SetPixel(x, y, RandomPixel());
+    Flip();
+    ExpectWindowShowsFront(0);
+    // The box's remains over the window.
+    SDL_SetRenderDrawColor(MainRenderer(), 255, 0, 255, 255);
+    SDL_RenderClear(MainRenderer());
+    SDL_RenderPresent(MainRenderer());
+    ::testing::internal::CaptureStderr();
+    MessageDlg("Unable to load bitmap kiros.bmp", TMsgDlgType::mtError);
+    ::testing::internal::GetCapturedStderr();
+    ExpectWindowShowsFront(1);
 }
 
 std::string WindowName(const WindowCase& c) {

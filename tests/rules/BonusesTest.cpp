@@ -434,4 +434,31 @@ INSTANTIATE_TEST_SUITE_P(Lives, LifeLost,
                          ::testing::Values(LifeCase{18, 3, NextBall}, LifeCase{19, 2, NextBall},
                                            LifeCase{18, 1, NextTable}, LifeCase{19, 1, NextTable}));
 
+// A life-loss drop caught while the cover to the table runs leaves that cover as it is; any other
+// cover is replaced as before.
+TEST_F(Catch, ALifeLostDuringACoverRequestsTheTableOnlyOnce) {
+    struct Case {
+        const char* name;
+        int next;
+        int lives;
+        int nextAfter, stepAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the cover to the table goes on", NextTable, 0, NextTable, 4},
+        {"a level-won cover becomes the table's", NextLevel, 1, NextTable, 10},
+        {"a lost-life cover becomes the table's", NextBall, 1, NextTable, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lives = c.lives;
+        NextScreen = c.next;
+        FadeOutOn = 1;
+        FadeOutStep = 4;
+        CatchDrop(18);
+        EXPECT_EQ(NextScreen, c.nextAfter);
+        EXPECT_EQ(FadeOutOn, 1);
+        EXPECT_EQ(FadeOutStep, c.stepAfter);
+    }
+}
+
 }  // namespace

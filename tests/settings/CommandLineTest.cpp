@@ -138,6 +138,46 @@ TEST(CommandLineOptions, EditTakesAnOptionalFile) {
     EXPECT_TRUE(err.str().empty());
 }
 
+// A hostile argument is named on one short line that a terminal shows as it stands.
+TEST(CommandLineOptions, ABadArgumentIsQuotedShortAndEscaped) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string firstErr;
+    };
+    const std::string longValue(100 * 1024, 'v');
+    const std::string eighty(80, 'a');
+    const std::vector<Case> cases = {
+        {"a long option is cut to 80 characters", {"--" + longValue},
+         "brickfall: unknown option '--" + std::string(78, 'v') + "...'"},
+        {"a long value is cut too", {"--scale=" + longValue},
+         "brickfall: bad value '" + std::string(80, 'v') + "...' for --scale: sharp, pixel or smooth"},
+        {"80 characters are not cut", {eighty}, "brickfall: unexpected argument '" + eighty + "'"},
+        {"characters, not bytes, are counted", {std::string(79, 'x') + "жж"},
+         "brickfall: unexpected argument '" + std::string(79, 'x') + "ж...'"},
+        {"a newline stays on the line", {"--lang=en\n--bogus"},
+         "brickfall: bad value 'en\\n--bogus' for --lang: ru or en"},
+        {"an escape sequence reaches no terminal", {"--\x1b]0;owned\x07\x1b[2J"},
+         "brickfall: unknown option '--\\x1B]0;owned\\x07\\x1B[2J'"},
+        {"a C1 control and a byte that is not UTF-8", {"x\xC2\x9B" "31m\xFF"},
+         "brickfall: unexpected argument 'x\\xC2\\x9B31m\\xFF'"},
+        {"tabs, CR and DEL", {"--colors=\t2\r5\x7F"},
+         "brickfall: bad value '\\t2\\r5\\x7F' for --colors: 256 or 65536"},
+        {"UTF-8 stays as it is", {"--lang=русский"}, "brickfall: bad value 'русский' for --lang: ru or en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out, err;
+        const CommandLine line = ParseCommandLine(c.args, out, err);
+        EXPECT_EQ(line.ExitStatus, 2);
+        const std::string first = FirstLine(err.str());
+        EXPECT_EQ(first, c.firstErr);
+        EXPECT_LT(first.size(), 400u);
+        // The usage follows at once: the message was one line.
+        EXPECT_EQ(err.str().substr(first.size() + 1, UsageFirst.size()), UsageFirst);
+    }
+}
+
 TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
     const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels", "--edit",
                                               "--no-music", "--no-sound", "--help", "--version"};
@@ -172,11 +212,14 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome) {
-    const std::string outPath = configHome + "/../stdout", errPath = configHome + "/../stderr";
+// Standard output goes to a file of the test, or to `outPath` when given (it is not read back then).
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome,
+                      const std::string& stdoutPath = "") {
+    const std::string outPath = stdoutPath.empty() ? configHome + "/../stdout" : stdoutPath;
+    const std::string errPath = configHome + "/../stderr";
     const pid_t child = fork();
     if (child == 0) {
-        int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath.empty() ? O_TRUNC : 0), 0600);
         int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(outFd, 1);
         dup2(errFd, 2);
@@ -203,9 +246,12 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    int fd = open(outPath.c_str(), O_RDONLY);
-    run.out = ReadAll(fd);
-    close(fd);
+    int fd = -1;
+    if (stdoutPath.empty()) {
+        fd = open(outPath.c_str(), O_RDONLY);
+        run.out = ReadAll(fd);
+        close(fd);
+    }
     fd = open(errPath.c_str(), O_RDONLY);
     run.err = ReadAll(fd);
     close(fd);
@@ -236,6 +282,17 @@ TEST_F(CommandLineProgram, HelpNeedsNoSettingsFileAndReadsNone) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, UsageText());
     EXPECT_EQ(ReadFile(), "junk\ncolors = 3\n");
+}
+
+TEST_F(CommandLineProgram, HelpAndVersionThatCannotBeWrittenExitWithStatusOne) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    fs::create_directories(root + "/config");
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = RunProgram({option}, root + "/config", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "brickfall: cannot write to standard output (No space left on device)\n");
+    }
 }
 
 }  // namespace

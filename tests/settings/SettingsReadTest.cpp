@@ -2,6 +2,7 @@
 // take, on text and on real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -242,6 +243,78 @@ TEST_F(SettingsRead, ADirectoryInItsPlaceGivesOneLineAndTheDefaults) {
     EXPECT_TRUE(err[0].starts_with("brickfall: cannot read the settings file " + Path())) << err[0];
     EXPECT_NE(err[0].find("Is a directory"), std::string::npos) << err[0];
     EXPECT_EQ(RunSettings().Colors, 256);
+}
+
+// A file of bad lines is named in at most SettingsMaxNamedLines lines and one with the rest's count.
+TEST(SettingsText, ManyBadLinesAreCountedNotEachNamed) {
+    struct Case {
+        size_t badLines;
+        std::vector<std::string> last;   // the messages after the named ones
+    };
+    const std::vector<Case> cases = {
+        {SettingsMaxNamedLines - 1, {}},
+        {SettingsMaxNamedLines, {}},
+        {SettingsMaxNamedLines + 1, {"1 more line that cannot be used, not named"}},
+        {5000, {std::to_string(5000 - SettingsMaxNamedLines) + " more lines that cannot be used, not named"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badLines);
+        std::string text = "music_volume = 600\n";
+        for (size_t i = 0; i < c.badLines; ++i) text += i % 2 ? "broken\n" : "colors = 3\n";
+        text += "sound_volume = 1200\n";
+        std::vector<std::string> problems;
+        const GameSettings s = ParseSettings(text, GameSettings{}, problems);
+        EXPECT_EQ(s.MusicVolume, 600);
+        EXPECT_EQ(s.SoundVolume, 1200);   // the lines after the named ones are still read
+        const size_t named = std::min(c.badLines, SettingsMaxNamedLines);
+        ASSERT_EQ(problems.size(), named + c.last.size());
+        EXPECT_TRUE(problems[named - 1].starts_with("line " + std::to_string(named + 1) + ": ")) << problems[named - 1];
+        EXPECT_EQ(std::vector<std::string>(problems.begin() + long(named), problems.end()), c.last);
+    }
+}
+
+TEST_F(SettingsRead, OfAFileLongerThanAMegabyteOnlyTheFirstIsReadAndItIsNeverRewritten) {
+    constexpr size_t Megabyte = 1 << 20;
+    // 16 MB of bad lines after one good one, and a good one past the first megabyte.
+    std::string text = "music_volume = 600\n";
+    const std::string bad = "not a key at all, line after line\n";
+    while (text.size() < 16 * Megabyte) text += bad;
+    text += "sound_volume = 1200\n";
+    WriteFile(text);
+    const std::vector<std::string> err = Load();
+    EXPECT_EQ(RunSettings().MusicVolume, 600);
+    EXPECT_EQ(RunSettings().SoundVolume, -1);
+    const size_t badInFirst = (Megabyte - 19) / bad.size();   // the whole lines of the first megabyte
+    ASSERT_EQ(err.size(), 1 + SettingsMaxNamedLines + 1);
+    EXPECT_EQ(err[0], "brickfall: " + Path() + ": longer than 1 MB; the rest is not read, and no settings are saved "
+                      "in this run");
+    EXPECT_TRUE(err[1].starts_with("brickfall: " + Path() + ": line 2: ")) << err[1];
+    EXPECT_EQ(err.back(), "brickfall: " + Path() + ": " + std::to_string(badInFirst - SettingsMaxNamedLines) +
+                              " more lines that cannot be used, not named");
+    ::testing::internal::CaptureStderr();
+    RememberColors(65536);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFile(), text);
+}
+
+TEST_F(SettingsRead, AMegabyteIsReadWholeAndALineCutByTheLimitIsNotRead) {
+    constexpr size_t Megabyte = 1 << 20;
+    const std::string last = "music_volume = 1200\n";
+    const size_t fillerSize = Megabyte - last.size();
+    std::string filler;
+    while (fillerSize - filler.size() > 100) filler += "# comment\n";
+    filler += "#" + std::string(fillerSize - filler.size() - 2, 'c') + "\n";
+    WriteFile(filler + last);   // exactly a megabyte
+    EXPECT_TRUE(Load().empty());
+    EXPECT_EQ(RunSettings().MusicVolume, 1200);
+    RememberColors(65536);
+    EXPECT_NE(ReadFile().find("colors = 65536"), std::string::npos);
+
+    WriteFile(filler + "#" + last);   // one byte more: the limit cuts "music_volume = 120"
+    const std::vector<std::string> err = Load();
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_NE(err[0].find("longer than 1 MB"), std::string::npos) << err[0];
+    EXPECT_EQ(RunSettings().MusicVolume, -1);
 }
 
 // Where the file lies, by the environment.

@@ -209,6 +209,59 @@ TEST_F(SettingsWrite, ALinkedFileIsWrittenWhereItPoints) {
     EXPECT_EQ(Slurp(root + "/dotfiles/brickfall.ini"), "colors = 65536\n");
 }
 
+// A link in place of the settings file stays a link, whether its target is there yet or not;
+// a target in a folder that does not exist is named and nothing is made.
+TEST_F(SettingsWrite, ALinkIsFollowedLiveOrDangling) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;   // link (under root) -> what it holds
+        std::string target;                                        // under root
+        std::string before;                                        // the target's text, "" none
+        bool saved;
+    };
+    const std::string settings = "config/brickfall/brickfall.ini";
+    const std::vector<Case> cases = {
+        {"a live link", {{settings, "@/dotfiles/brickfall.ini"}}, "dotfiles/brickfall.ini", "colors = 256\n", true},
+        {"a live relative link", {{settings, "../../dotfiles/brickfall.ini"}}, "dotfiles/brickfall.ini",
+         "colors = 256\n", true},
+        {"a dangling link", {{settings, "@/dotfiles/brickfall.ini"}}, "dotfiles/brickfall.ini", "", true},
+        {"a chain of links ending nowhere yet",
+         {{settings, "@/dotfiles/current.ini"}, {"dotfiles/current.ini", "mine.ini"}}, "dotfiles/mine.ini", "",
+         true},
+        {"a link into a folder that does not exist", {{settings, "@/nowhere/brickfall.ini"}},
+         "nowhere/brickfall.ini", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root + "/config");
+        fs::remove_all(root + "/dotfiles");
+        fs::create_directories(root + "/dotfiles");
+        fs::create_directories(fs::path(Path()).parent_path());
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to.starts_with("@") ? root + to.substr(1) : to, root + "/" + link);
+        const std::string target = root + "/" + c.target;
+        if (!c.before.empty()) std::ofstream(target) << c.before;
+        Load();
+        const std::vector<std::string> err = Stderr([] {
+            RememberColors(65536);
+            RememberVolumes(600, -1);
+        });
+        for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(root + "/" + link)) << link;
+        if (c.saved) {
+            EXPECT_TRUE(err.empty()) << err[0];
+            const std::string start = c.before.empty() ? std::string(SettingsFileHeader) : c.before;
+            EXPECT_EQ(Slurp(target), WithSetting(WithSetting(start, "", "colors", "65536"), "", "music_volume", "600"));
+            EXPECT_EQ(Slurp(Path()), Slurp(target));
+            EXPECT_EQ(Temporaries(), 0);
+        } else {
+            ASSERT_EQ(err.size(), 1u);
+            EXPECT_EQ(err[0], "brickfall: cannot write the settings file " + Path() + " (it links to " + target +
+                                  ", whose folder does not exist); no settings are saved in this run");
+            EXPECT_FALSE(fs::exists(fs::path(target).parent_path()));
+        }
+    }
+}
+
 TEST_F(SettingsWrite, TheFileKeepsItsModeAndLeftoversOfKilledWritesGo) {
     WriteFile("colors = 256\n");
     chmod(Path().c_str(), 0640);
@@ -261,6 +314,23 @@ std::string AsUnprivileged(const std::function<int()>& body, int& status) {
 // The child's checks, as an exit status: 0 when all held.
 int Check(bool held, int code) { return held ? 0 : code; }
 
+// Loads the file at `path` and changes two settings as a user whom permissions bind; answers
+// what it wrote on stderr. The run goes on with the choice whatever the file does.
+std::vector<std::string> ChangeSettingsAsThePlayer(const std::string& path) {
+    int status = -1;
+    const std::vector<std::string> err = Lines(AsUnprivileged(
+        [&] {
+            LoadSettings(path);
+            RememberColors(65536);
+            RememberVolumes(600, 600);   // no second message: nothing is tried again
+            return Check(RunSettings().Colors == 65536, 1);
+        },
+        status));
+    EXPECT_NE(status, 99) << "could not become an unprivileged user";
+    EXPECT_EQ(status, 0);
+    return err;
+}
+
 TEST_F(SettingsWrite, AnUnreadableFileGivesOneLineTheDefaultsAndNoWrites) {
     WriteFile("colors = 65536\n");
     chmod(root.c_str(), 0755);
@@ -294,22 +364,48 @@ TEST_F(SettingsWrite, AFolderThatTakesNoFileGivesOneLineAndTheOldFileStays) {
     chmod((root + "/config").c_str(), 0755);
     chmod(fs::path(Path()).parent_path().c_str(), 0555);
     chmod(Path().c_str(), 0666);   // the file itself could be written, but not replaced
-    const std::string path = Path();
-    int status = -1;
-    const std::vector<std::string> err = Lines(AsUnprivileged(
-        [&] {
-            LoadSettings(path);
-            RememberColors(65536);
-            RememberVolumes(600, 600);   // no second message: nothing is tried again
-            return Check(RunSettings().Colors == 65536, 1);   // the run goes on with the choice
-        },
-        status));
-    ASSERT_NE(status, 99) << "could not become an unprivileged user";
-    EXPECT_EQ(status, 0);
+    const std::vector<std::string> err = ChangeSettingsAsThePlayer(Path());
     ASSERT_EQ(err.size(), 1u);
     EXPECT_TRUE(err[0].starts_with("brickfall: cannot write the settings file " + Path() + " (Permission denied)"))
         << err[0];
     EXPECT_EQ(ReadFile(), "colors = 256\n");
+}
+
+// A file the player cannot write, by its mode or its folder's, is named once and never replaced.
+TEST_F(SettingsWrite, AFileThePlayerCannotWriteIsNamedAndNeverReplaced) {
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;
+    };
+    const std::vector<Case> cases = {
+        {"a read-only file in a folder that takes files", 0444, 0777},
+        {"a read-only file in a read-only folder", 0444, 0555},
+        {"a file another user owns, in a folder that takes files", 0644, 0777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = fs::path(Path()).parent_path();
+        chmod(folder.c_str(), 0755);
+        fs::remove_all(root + "/config");
+        WriteFile("colors = 256\n");
+        chmod(root.c_str(), 0755);
+        chmod((root + "/config").c_str(), 0755);
+        chmod(Path().c_str(), c.fileMode);
+        chmod(folder.c_str(), c.folderMode);
+        const ino_t inode = Inode();
+        const std::vector<std::string> err = ChangeSettingsAsThePlayer(Path());
+        ASSERT_EQ(err.size(), 1u);
+        EXPECT_EQ(err[0], "brickfall: cannot write the settings file " + Path() +
+                              " (Permission denied); no settings are saved in this run");
+        EXPECT_EQ(Inode(), inode);
+        struct stat st{};
+        ASSERT_EQ(stat(Path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.fileMode);
+        chmod(Path().c_str(), 0600);
+        EXPECT_EQ(ReadFile(), "colors = 256\n");
+        chmod(folder.c_str(), 0755);
+        EXPECT_EQ(Temporaries(), 0);
+    }
 }
 
 TEST_F(SettingsWrite, AFullDiskGivesOneLineAndTheOldFileStays) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@
 
 namespace {
 constexpr int VideoFps = 15;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 constexpr const char* SixteenColoursText = "На вашем экране должно быть 256 цветов.";
 
 class IntroTest : public GameFixture {
@@ -714,6 +722,84 @@ TEST_F(IntroLanguageTest, TheFilmGoesOnInTheLanguageChosen) {
     PressButton();
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(Form1->Visible());
+}
+
+// An English film that cannot be played gives one line naming it, and the Russian film plays in
+// its place from the start; the language menu, back and forth, always ends with a film.
+TEST_F(IntroLanguageTest, AnEnglishFilmThatCannotBePlayedFallsBackToTheRussianOne) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    std::string noise;
+    for (int i = 0; i < 20000; ++i) noise += char((i * 7919 + 13) % 251);
+    const std::vector<Case> cases = {
+        {"random bytes", noise, "no video the game can decode"},
+        {"an empty file", "", "no video the game can decode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIntroData(150);
+        WriteLanguageFiles();
+        std::filesystem::create_directories("en");
+        std::ofstream("en/Avi1.avi", std::ios::binary) << c.bytes;
+        UseLanguage("en");
+        ::testing::internal::CaptureStderr();
+        StartProgram();
+        RunFor(500);
+        for (int item : {0, 1, 0, 1}) {
+            ChooseLanguage(item);
+            EXPECT_TRUE(Form2->MediaPlayer1.IsOpen());
+            EXPECT_EQ(Form2->MediaPlayer1.Length(), 150) << "the Russian film";
+        }
+        const std::vector<std::string> err = Lines(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(err, std::vector<std::string>{"brickfall: cannot use en/Avi1.avi (" + std::string(c.why) +
+                                                "); the Russian file is used instead"});
+        EXPECT_TRUE(Messages().empty());
+        RunFor(1000);
+        EXPECT_GT(Form2->MediaPlayer1.Position(), 10) << "the film plays";
+        PressButton();
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_TRUE(Form1->Visible());
+        delete Form2;
+        Form2 = nullptr;
+        StartAnotherRun();
+    }
+}
+
+// An English film that breaks off mid-way goes on from the Russian film at the same frame.
+TEST_F(IntroLanguageTest, AnEnglishFilmThatBreaksOffMidWayGoesOnInRussian) {
+    WriteIntroData(150);
+    WriteLanguageFiles();
+    std::filesystem::create_directories("en");
+    ASSERT_TRUE(WriteTestVideo("en/Avi1.avi", 160, VideoFps));
+    std::filesystem::resize_file("en/Avi1.avi", std::filesystem::file_size("en/Avi1.avi") / 2);
+    UseLanguage("en");
+    ::testing::internal::CaptureStderr();
+    StartProgram();
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 160) << "the English film opens";
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    for (int ms = 0; ms < 9000 && Form2->MediaPlayer1.Length() == 160; ms += 500) {
+        RunFor(500);
+        Form2->MediaPlayer1.VideoFrame(width, height, rgb);   // as a paint of the panel asks for it
+    }
+    const std::vector<std::string> err = Lines(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(Form2->MediaPlayer1.Length(), 150) << "the Russian film";
+    const int position = Form2->MediaPlayer1.Position();
+    EXPECT_GT(position, 20);
+    ASSERT_TRUE(Form2->MediaPlayer1.VideoFrame(width, height, rgb));
+    const size_t centre = (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 3;
+    const FrameColour want = ColourOfFrame(position);   // the same frame, now of the Russian film
+    EXPECT_NEAR(rgb[centre], want.r, 10);
+    EXPECT_NEAR(rgb[centre + 1], want.g, 10);
+    EXPECT_NEAR(rgb[centre + 2], want.b, 10);
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_TRUE(err[0].starts_with("brickfall: cannot use en/Avi1.avi (it breaks off after frame ")) << err[0];
+    RunFor(500);
+    EXPECT_GT(Form2->MediaPlayer1.Position(), position) << "the film plays on";
+    EXPECT_TRUE(Messages().empty());
 }
 
 // Without language files (a bare data folder) the intro has its own Russian texts and the menu

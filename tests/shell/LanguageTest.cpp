@@ -255,4 +255,43 @@ TEST_F(LanguageScreensTest, EnglishWordsReplaceTheRussianOnesAndNothingElse) {
     }
 }
 
+// An English picture that cannot be read gives one line naming it, and the Russian picture is
+// shown in its place, for that picture alone; no box interrupts the game.
+TEST_F(LanguageScreensTest, AnEnglishPictureThatCannotBeReadFallsBackToTheRussianOne) {
+    const Shown ru = Run("ru");
+    const Shown en = Run("en");
+    struct Picture {
+        const char* file;
+        const std::vector<uint32_t> Shown::*surface;
+        TRect words;
+    };
+    const Picture pictures[] = {
+        {"kiros.bmp", &Shown::menu, Rect(232, 251, 345, 297)},
+        {"super.bmp", &Shown::sprites, Rect(1, 510, 280, 625)},
+        {"best.bmp", &Shown::score, Rect(0, 0, 640, 44)},
+    };
+    std::string noise;
+    for (int i = 0; i < 5000; ++i) noise += char((i * 7919 + 13) % 251);
+    const std::pair<const char*, std::string> damages[] = {{"random bytes", noise}, {"empty", ""}};
+    for (const Picture& damaged : pictures)
+        for (const auto& [damage, bytes] : damages) {
+            SCOPED_TRACE(std::string(damaged.file) + ", " + damage);
+            std::filesystem::create_directories("en");
+            std::ofstream("en/" + std::string(damaged.file), std::ios::binary) << bytes;
+            ::testing::internal::CaptureStderr();
+            const Shown got = Run("en");
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            std::filesystem::remove("en/" + std::string(damaged.file));
+            EXPECT_EQ(err, "brickfall: cannot use en/" + std::string(damaged.file) +
+                               " (not a BMP picture the game can read); the Russian file is used instead\n");
+            EXPECT_TRUE(Messages().empty());
+            for (const Picture& p : pictures) {
+                const bool russian = &p == &damaged;
+                const Shown& like = russian ? ru : en;
+                EXPECT_EQ(Differing(got.*p.surface, like.*p.surface, SheetWidth, p.words), 0)
+                    << p.file << (russian ? " is not the Russian picture" : " is not the English picture");
+            }
+        }
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -124,6 +126,18 @@ void Record(const PlayerState& s, int fromPosition) {
     playedMedia.push_back(PlayedMedia{s.fileName, s.type, fromPosition, TickCountMs()});
     if (playedMedia.size() > PlayedMediaKept) playedMedia.pop_front();
 }
+
+// A language's film that cannot be opened, or whose first frame cannot be decoded, leaves the
+// game's own film in its place.
+bool PlayableFilm(const std::string& path, std::string& why) {
+    std::unique_ptr<VideoDecoder> video = VideoDecoder::Open(path);
+    std::vector<uint8_t> rgb;
+    if (video && video->FrameAt(0, rgb)) return true;
+    why = video ? "its first frame cannot be decoded" : "no video the game can decode";
+    return false;
+}
+
+[[maybe_unused]] const bool filmCheckInstalled = (SetLanguageFileCheck(".avi", PlayableFilm), true);
 }  // namespace
 
 struct TMediaPlayer::State : PlayerState {};
@@ -144,7 +158,9 @@ void TMediaPlayer::Open() {
     TMPDeviceTypes type = DeviceType == TMPDeviceTypes::dtAutoSelect ? DeviceTypeFromExtension(FileName) : DeviceType;
     if (type == TMPDeviceTypes::dtAutoSelect) fail(MciErrExtensionNotFound);
     if (FileName.empty() || !FileExists(FileName)) fail(MciErrFileNotFound);
-    std::string path = ResolveFileName(FileName);
+    // A language's file passed over leaves the game's own, which may be missing.
+    std::string path = ResolveDataFileName(FileName);
+    if (struct stat st{}; stat(path.c_str(), &st) != 0) fail(MciErrFileNotFound);
     bool onDevice = AudioToDevice();
     double lengthMs = 0;
     uint32_t ms = 0;
@@ -314,10 +330,27 @@ int TMediaPlayer::Length() const {
     return s.type == TMPDeviceTypes::dtAVIVideo ? s.video->FrameCount() : int(s.lengthMs);
 }
 
+bool TMediaPlayer::DecodeFrame(int frame, std::vector<uint8_t>& rgb) {
+    State& s = *state_;
+    const bool got = s.video->FrameAt(frame, rgb);
+    if (!s.video->BrokeOff() || !IsLanguageFile(s.path)) return got;
+    RefuseLanguageFile(s.path, "it breaks off after frame " + std::to_string(s.video->DecodedIndex()));
+    const int position = Position();
+    const bool playing = s.playing;
+    try {
+        Open();
+    } catch (const Exception&) {
+        return false;   // the game's own film cannot be opened either: the player stays closed
+    }
+    SetPosition(position);
+    if (playing) Play();
+    return state_->video->FrameAt(frame, rgb);
+}
+
 bool TMediaPlayer::VideoFrame(int& width, int& height, std::vector<uint8_t>& rgb) {
     State& s = *state_;
     if (!s.open || !s.video) return false;
-    if (!s.video->FrameAt(Position(), rgb)) return false;
+    if (!DecodeFrame(Position(), rgb) || !s.video) return false;
     width = s.video->Width();
     height = s.video->Height();
     return true;
@@ -333,7 +366,7 @@ void TMediaPlayer::PaintVideo() {
                                       s.video->Height());
     if (!s.texture) return;
     if (frame != s.textureFrame) {
-        if (!s.video->FrameAt(frame, s.rgb)) return;
+        if (!DecodeFrame(frame, s.rgb) || !s.texture) return;
         SDL_UpdateTexture(s.texture, nullptr, s.rgb.data(), s.video->Width() * 3);
         s.textureFrame = frame;
     }

@@ -150,7 +150,11 @@ bool VideoDecoder::FrameAt(int index, std::vector<uint8_t>& rgb) {
     }
     // Frames are taken until the next one stands for a frame past `index`; that one waits.
     while (decodedIndex_ < index) {
-        if (!d.ahead->data[0] && !d.ReceiveAhead(fps_)) break;
+        if (!d.ahead->data[0] && !d.ReceiveAhead(fps_)) {
+            // A header may count a frame more than the stream holds; more than that is damage.
+            brokeOff_ = decodedIndex_ < index - 1;
+            break;
+        }
         if (d.aheadIndex > index && d.shown->data[0]) {
             decodedIndex_ = index;
             break;

@@ -24,6 +24,9 @@ public:
     bool FrameAt(int index, std::vector<uint8_t>& rgb);
     // The frame the last FrameAt produced (-1 before the first).
     int DecodedIndex() const { return decodedIndex_; }
+    // The stream stopped (damaged, or shorter than its header says) well before the frame a
+    // FrameAt asked for.
+    bool BrokeOff() const { return brokeOff_; }
 
 private:
     VideoDecoder() = default;
@@ -34,4 +37,5 @@ private:
     int width_ = 0;
     int height_ = 0;
     int decodedIndex_ = -1;
+    bool brokeOff_ = false;
 };

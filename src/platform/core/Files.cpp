@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 
 #include "platform/Exceptions.h"
 
@@ -94,18 +98,95 @@ std::string InLevelSet(const std::string& name) {
     if (levelSetFolder.empty() || !IsLevelSetName(name)) return name;
     return AsPrefix(levelSetFolder) + name;
 }
+
+// How a language's file of each kind is checked before it stands in for the game's own.
+std::map<std::string, LanguageFileCheck>& Checks() {
+    static std::map<std::string, LanguageFileCheck> checks;
+    return checks;
+}
+
+// A checked file, known by its size and time: one that changes is checked again.
+struct Checked {
+    off_t size;
+    struct timespec modified;
+    bool usable;
+};
+std::map<std::string, Checked>& Known() {
+    static std::map<std::string, Checked> known;
+    return known;
+}
+
+std::string LowerExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return "";
+    std::string extension = name.substr(dot);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+void SayFallback(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "brickfall: cannot use %s (%s); the Russian file is used instead\n", path.c_str(), why.c_str());
+}
+
+// A language's file that its kind's check refuses is named once, then passed over.
+bool Usable(const std::string& path) {
+    auto check = Checks().find(LowerExtension(path));
+    struct stat st{};
+    if (check == Checks().end() || stat(path.c_str(), &st) != 0) return true;
+    auto known = Known().find(path);
+    if (known != Known().end() && known->second.size == st.st_size &&
+        known->second.modified.tv_sec == st.st_mtim.tv_sec && known->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+        return known->second.usable;
+    std::string why;
+    const bool usable = check->second(path, why);
+    if (!usable) SayFallback(path, why);
+    Known()[path] = Checked{st.st_size, st.st_mtim, usable};
+    return usable;
+}
 }  // namespace
 
-std::string ResolveFileName(const std::string& name) {
+namespace {
+std::string Resolve(const std::string& name, bool checked) {
     if (const std::string own = InLevelSet(name); own != name) {
         const SplitName parts = Split(own);
         const std::string found = MatchInFolder(parts.folder, parts.base);
         return found.empty() ? own : found;
     }
     if (!languageFolder.empty() && !name.empty() && name[0] != '/')
-        if (std::string own = FindInDataFolders(AsPrefix(languageFolder) + name); !own.empty()) return own;
+        if (std::string own = FindInDataFolders(AsPrefix(languageFolder) + name);
+            !own.empty() && (!checked || Usable(own)))
+            return own;
     if (std::string found = FindInDataFolders(name); !found.empty()) return found;
     return name;
+}
+}  // namespace
+
+std::string ResolveFileName(const std::string& name) { return Resolve(name, false); }
+
+std::string ResolveDataFileName(const std::string& name) { return Resolve(name, true); }
+
+void SetLanguageFileCheck(const std::string& extension, LanguageFileCheck check) {
+    if (check)
+        Checks()[LowerExtension(extension)] = check;
+    else
+        Checks().erase(LowerExtension(extension));
+    Known().clear();
+}
+
+bool IsLanguageFile(const std::string& path) {
+    if (languageFolder.empty()) return false;
+    const std::string folder = Split(path).folder;
+    const std::string own = AsPrefix(languageFolder);
+    return folder == own || folder.ends_with("/" + own);
+}
+
+void RefuseLanguageFile(const std::string& path, const std::string& why) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) st = {};
+    auto known = Known().find(path);
+    if (known != Known().end() && !known->second.usable) return;
+    SayFallback(path, why);
+    Known()[path] = Checked{st.st_size, st.st_mtim, false};
 }
 
 bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(name)); }
@@ -239,7 +320,7 @@ void TTypedFile::Drop() {
 // ---- read stream ----
 
 TFileStream::TFileStream(const std::string& name) {
-    file_ = std::fopen(ResolveFileName(name).c_str(), "rb");
+    file_ = std::fopen(ResolveDataFileName(name).c_str(), "rb");
     if (!file_) throw EFOpenError("Cannot open file " + name);
 }
 

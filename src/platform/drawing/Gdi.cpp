@@ -160,9 +160,10 @@ std::array<uint32_t, 256> IndexTable(const Bitmap& bmp, IDirectDrawSurface* surf
 }
 }  // namespace
 
-HBITMAP LoadBitmapFile(const std::string& name, int width, int height) {
-    if (width < 0 || height < 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
-    SDL_Surface* s = LoadBmpSurface(ResolveFileName(name));
+namespace {
+// The picture of the file at `path`, at `width` x `height` when both are given.
+HBITMAP LoadBitmapPath(const std::string& path, int width, int height) {
+    SDL_Surface* s = LoadBmpSurface(path);
     if (!s) return nullptr;
     auto* bmp = new Bitmap();
     bmp->Width = s->w;
@@ -180,6 +181,22 @@ HBITMAP LoadBitmapFile(const std::string& name, int width, int height) {
     }
     if (width > 0 && height > 0 && (width != bmp->Width || height != bmp->Height)) Resize(*bmp, width, height);
     return bmp;
+}
+
+// A language's picture that cannot be read leaves the game's own in its place.
+bool ReadablePicture(const std::string& path, std::string& why) {
+    HBITMAP bitmap = LoadBitmapPath(path, 0, 0);
+    if (!bitmap) why = "not a BMP picture the game can read";
+    DeleteObject(bitmap);
+    return bitmap != nullptr;
+}
+
+[[maybe_unused]] const bool pictureCheckInstalled = (SetLanguageFileCheck(".bmp", ReadablePicture), true);
+}  // namespace
+
+HBITMAP LoadBitmapFile(const std::string& name, int width, int height) {
+    if (width < 0 || height < 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+    return LoadBitmapPath(ResolveDataFileName(name), width, height);
 }
 
 void DeleteObject(HBITMAP bitmap) { delete bitmap; }

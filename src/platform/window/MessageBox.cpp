@@ -3,13 +3,24 @@
 #include "platform/window/MessageBox.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Display.h"
+#include "platform/window/FrontBuffer.h"
 #include "platform/window/Window.h"
 
 namespace {
+// SDL's X11 box draws with a 12-point core font; a cautious width per character, and room for
+// the box's frame, its icon and its margins.
+constexpr int kBoxCharWidth = 9;
+constexpr int kBoxFrameWidth = 80;
+constexpr size_t kMinBoxColumns = 20;
+
 Uint32 BoxFlagsFor(TMsgDlgType type) {
     switch (type) {
         case TMsgDlgType::mtWarning: return SDL_MESSAGEBOX_WARNING;
@@ -17,12 +28,135 @@ Uint32 BoxFlagsFor(TMsgDlgType type) {
         default: return SDL_MESSAGEBOX_INFORMATION;
     }
 }
+
+// SIGTERM or SIGINT while the box is open: the box's process (SDL shows it from a child of the
+// game) goes, and the quit is handed to the message loop once the box call returns. Everything
+// here is safe in a signal handler; the children are read from the thread that showed the box.
+volatile sig_atomic_t quitDuringBox = 0;
+char boxChildrenPath[64];
+
+extern "C" void EndBoxOnSignal(int) {
+    quitDuringBox = 1;
+    const int fd = open(boxChildrenPath, O_RDONLY);
+    if (fd < 0) return;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    pid_t pid = 0;
+    for (ssize_t i = 0; i <= n; ++i) {
+        if (i < n && buffer[i] >= '0' && buffer[i] <= '9') {
+            pid = pid * 10 + (buffer[i] - '0');
+            continue;
+        }
+        if (pid > 0) kill(pid, SIGKILL);   // it has this very handler: only SIGKILL ends it
+        pid = 0;
+    }
+}
+
+// The quit signals end the box while it is open; their usual handling comes back after it.
+class QuitSignalsEndTheBox {
+public:
+    QuitSignalsEndTheBox() {
+        std::snprintf(boxChildrenPath, sizeof boxChildrenPath, "/proc/self/task/%ld/children", long(gettid()));
+        quitDuringBox = 0;
+        struct sigaction action{};
+        action.sa_handler = EndBoxOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &term_);
+        sigaction(SIGINT, &action, &interrupt_);
+    }
+    ~QuitSignalsEndTheBox() {
+        sigaction(SIGTERM, &term_, nullptr);
+        sigaction(SIGINT, &interrupt_, nullptr);
+        if (!quitDuringBox) return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    QuitSignalsEndTheBox(const QuitSignalsEndTheBox&) = delete;
+    QuitSignalsEndTheBox& operator=(const QuitSignalsEndTheBox&) = delete;
+
+private:
+    struct sigaction term_{}, interrupt_{};
+};
+
+// Whatever the box left on the window goes: the game's picture is shown whole at once.
+void DrawWindowAgain() {
+    if (IDirectDraw* dd = CurrentDirectDraw()) PresentFrontBuffer(*dd);
+    RepaintWidgetsAtOnce();
+}
+
+int ScreenWidthOfWindow() {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(MainWindow()));
+    return SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.w : 0;
+}
 }  // namespace
+
+size_t BoxColumns(int screenWidth) {
+    const int columns = (screenWidth - kBoxFrameWidth) / kBoxCharWidth;
+    return std::max(kMinBoxColumns, size_t(std::max(columns, 0)));
+}
+
+std::string WrapBoxText(const std::string& text, size_t columns) {
+    std::string out, line;
+    size_t lineChars = 0;
+    auto endLine = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+        line.clear();
+        lineChars = 0;
+    };
+    size_t lastSpace = std::string::npos;   // in `line`
+    size_t charsAtSpace = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            endLine();
+            lastSpace = std::string::npos;
+            continue;
+        }
+        const bool startsChar = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (startsChar && lineChars == columns) {
+            if (c == ' ') {   // the break falls on a space: it goes
+                endLine();
+                lastSpace = std::string::npos;
+                continue;
+            }
+            if (lastSpace != std::string::npos) {
+                // The word that does not fit starts the next line.
+                const std::string rest = line.substr(lastSpace + 1);
+                const size_t restChars = lineChars - charsAtSpace - 1;
+                line.resize(lastSpace);
+                endLine();
+                line = rest;
+                lineChars = restChars;
+            } else {
+                endLine();   // a word longer than a line is cut
+            }
+            lastSpace = std::string::npos;
+        }
+        if (c == ' ') {
+            lastSpace = line.size();
+            charsAtSpace = lineChars;
+        }
+        line += c;
+        if (startsChar) ++lineChars;
+    }
+    out += line;
+    return out;
+}
 
 void ShowWindowMessageBox(const std::string& message, TMsgDlgType type) {
     if (!MainWindow()) return;
     if (IDirectDraw* dd = CurrentDirectDraw()) dd->FlipToGDISurface();
     SDL_ShowCursor(SDL_ENABLE);
-    if (SDL_ShowSimpleMessageBox(BoxFlagsFor(type), MessageTitle(type), message.c_str(), MainWindow()) != 0)
-        std::fprintf(stderr, "brickfall: the message box could not be shown: %s\n", SDL_GetError());
+    const std::string text = WrapBoxText(message, BoxColumns(ScreenWidthOfWindow()));
+    {
+        QuitSignalsEndTheBox quitSignals;
+        if (SDL_ShowSimpleMessageBox(BoxFlagsFor(type), MessageTitle(type), text.c_str(), MainWindow()) != 0 &&
+            !quitDuringBox)
+            std::fprintf(stderr, "brickfall: the message box could not be shown: %s\n", SDL_GetError());
+    }
+    DrawWindowAgain();
 }

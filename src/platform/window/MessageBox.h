@@ -1,8 +1,17 @@
 // The modal message box over the window (the message box back end of the window).
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/Dialogs.h"
 
-// Shows the box over the window, the desktop seen around it (full screen is left for it).
+// Shows the box over the window, the desktop seen around it (full screen is left for it). The
+// box runs in a process of its own, so that SIGTERM, SIGINT and the window's close request end
+// the program also while it is open: they close the box and stay queued for the message loop.
+// After the box the whole window is drawn again.
 void ShowWindowMessageBox(const std::string& message, TMsgDlgType type);
+
+// The box's text in lines of at most `columns` characters, broken between words where it can.
+std::string WrapBoxText(const std::string& text, size_t columns);
+// The characters a line of the box may hold on a screen `screenWidth` pixels wide.
+size_t BoxColumns(int screenWidth);

@@ -58,6 +58,29 @@ WindowSize StartingWindowSize(int usableWidth, int usableHeight) {
     return WindowSize{kLogicalWidth * factor, kLogicalHeight * factor};
 }
 
+DesktopRect PlaceWindow(WindowSize size, bool keptSize, const DesktopRect& usable) {
+    if (keptSize) size = KeptWindowSize(size, usable);
+    DesktopRect place{usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2, size.width,
+                      size.height};
+    place.x = std::max(place.x, usable.x);
+    place.y = std::max(place.y, usable.y);
+    return place;
+}
+
+WindowSize KeptWindowSize(WindowSize size, const DesktopRect& usable) {
+    if (usable.w > 0) size.width = std::min(size.width, usable.w);
+    if (usable.h > 0) size.height = std::min(size.height, usable.h);
+    return size;
+}
+
+int BoundedSharpEnlargement(const PictureRect& placement, const DesktopRect& usable, int maxTexture) {
+    int factor = SharpEnlargement(placement);
+    if (usable.w > 0 && usable.h > 0)
+        factor = std::min(factor, SharpEnlargement(PicturePlacement(ScaleMode::Sharp, usable.w, usable.h)));
+    if (maxTexture > 0) factor = std::min(factor, maxTexture / kLogicalWidth);
+    return std::max(factor, 1);
+}
+
 PacingChoice ChoosePacing(VsyncMode mode, bool gpuRenderer, int refreshHz) {
     const bool sixty = refreshHz >= 59 && refreshHz <= 61;
     switch (mode) {

@@ -79,6 +79,8 @@ void WriteFrameTimes() {
 }
 
 // The textures belong to one renderer; a new renderer starts afresh.
+DesktopRect usableDesktop;   // the window's desktop, without its panels
+
 Presenter& PresenterFor(SDL_Renderer* renderer) {
     if (presenter.renderer != renderer) {
         ReleasePresentation();
@@ -142,7 +144,7 @@ void DrawWhole(Presenter& p, SDL_Texture* picture, const PictureRect& placement,
     SDL_Texture* source = picture;
     if (mode != ScaleMode::Smooth && IsWholeMultiple(placement)) {
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, SharpEnlargement(placement)) : nullptr;
+    } else if (SDL_Texture* big = mode != ScaleMode::Smooth ? Enlargement(p, BoundedSharpEnlargement(placement, usableDesktop, p.maxTexture)) : nullptr;
                big && SDL_SetRenderTarget(r, big) == 0) {
         // The enlargement first, then the window: its bars and the enlargement reduced.
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
@@ -313,3 +315,5 @@ void PaceWindowFrame() {
     p.lastFrameEnd = NowNs();
     NoteFrameTime(worked);
 }
+
+void SetUsableDesktop(const DesktopRect& usable) { usableDesktop = usable; }

@@ -21,6 +21,9 @@ void PresentGamePicture(GamePicture& picture, const PictureChanges& changes, boo
 void ForgetWindowPicture();
 // The render target a form with widgets paints its 640 x 480 picture into.
 SDL_Texture* WidgetCanvas();
+// The usable area of the window's desktop, which bounds the sharp enlargement of a window larger
+// than it (empty: unknown).
+void SetUsableDesktop(const DesktopRect& usable);
 // Where the picture lies in the renderer's output now.
 PictureRect CurrentPlacement();
 // Render targets lost their pixels (the renderer says so); they are made again when next used.

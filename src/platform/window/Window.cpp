@@ -14,6 +14,8 @@
 namespace {
 constexpr int kDisplayWidth = kLogicalWidth;
 constexpr int kDisplayHeight = kLogicalHeight;
+// The name of the desktop entry (packaging/io.github.brickfall.Brickfall.desktop), its StartupWMClass.
+constexpr const char* kWindowClass = "io.github.brickfall.Brickfall";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -29,6 +31,30 @@ bool pointerConfined = false;
 bool switched = false;             // the display was switched in this run, at lastSwitchMs
 uint64_t lastSwitchMs = 0;
 
+// The desktop's usable area (without its panels) of `display`; the whole display when SDL
+// cannot say.
+// SDL's window-less drivers (the tests') have no desktop to fit: an empty area, and the window
+// is centred on the display as it is.
+DesktopRect AskUsableArea(int display, const SDL_Rect& whole) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    DesktopRect area;
+    if (driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) {
+        SDL_Rect usable = whole;
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = whole;
+        area = DesktopRect{usable.x, usable.y, usable.w, usable.h};
+    }
+    SetUsableDesktop(area);
+    return area;
+}
+
+int WindowDisplay() { return window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0; }
+
+SDL_Rect DisplayBounds(int display) {
+    SDL_Rect bounds{0, 0, kLogicalWidth, kLogicalHeight};
+    SDL_GetDisplayBounds(display, &bounds);
+    return bounds;
+}
+
 bool Fail(std::string* failure, const char* what) {
     *failure = std::string(what) + ": " + SDL_GetError();
     return false;
@@ -37,6 +63,10 @@ bool Fail(std::string* failure, const char* what) {
 
 bool OpenMainWindow(std::string* failure) {
     const PlatformOptions& options = ActivePlatformOptions();
+    // The desktop matches the running window to the desktop entry by this class (X11) or
+    // application id (Wayland); one set from outside stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail(failure, "SDL video");
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
@@ -49,17 +79,18 @@ bool OpenMainWindow(std::string* failure) {
     // OpenGL is loaded.
     const bool gpu = access("/dev/dri", F_OK) == 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Rect usable{0, 0, desktop.w, desktop.h};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-        usable = SDL_Rect{0, 0, desktop.w, desktop.h};
-    windowSize = options.WindowWidth > 0 && options.WindowHeight > 0
-                     ? WindowSize{options.WindowWidth, options.WindowHeight}
-                     : StartingWindowSize(usable.w, usable.h);
+    const DesktopRect usable = AskUsableArea(0, SDL_Rect{0, 0, desktop.w, desktop.h});
+    const bool kept = options.WindowWidth > 0 && options.WindowHeight > 0;
+    DesktopRect place = PlaceWindow(kept ? WindowSize{options.WindowWidth, options.WindowHeight}
+                                         : StartingWindowSize(usable.w > 0 ? usable.w : desktop.w,
+                                                              usable.h > 0 ? usable.h : desktop.h),
+                                    kept, usable);
+    if (usable.w <= 0) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+    windowSize = WindowSize{place.w, place.h};
     displayNow = options.Display;
     windowShown = displayNow == DisplayChoice::Window;
     if (displayNow == DisplayChoice::Window)
-        window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
-                                  windowSize.height, SDL_WINDOW_RESIZABLE);
+        window = SDL_CreateWindow("Brickfall", place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
     else
         window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
@@ -116,8 +147,11 @@ void NoteWindowSize() {
     if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    if (w > 0 && h > 0) windowSize = WindowSize{w, h};
+    // A window dragged larger than the desktop is kept at the largest size that fits it.
+    const int display = WindowDisplay();
+    if (w > 0 && h > 0) windowSize = KeptWindowSize(WindowSize{w, h}, AskUsableArea(display, DisplayBounds(display)));
 }
+
 
 void WindowPlacement(DisplayChoice* display, int* width, int* height, bool* known) {
     *display = displayNow;
@@ -215,18 +249,19 @@ void EnterFullScreen() {
 void SetDisplayChoice(DisplayChoice choice) {
     if (!window || choice == displayNow) return;
     displayNow = choice;
-    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
-    SDL_Rect bounds{0, 0, kLogicalWidth, kLogicalHeight};
-    SDL_GetDisplayBounds(display, &bounds);
+    const int display = WindowDisplay();
+    const SDL_Rect bounds = DisplayBounds(display);
     if (choice == DisplayChoice::Window) {
+        const DesktopRect usable = AskUsableArea(display, bounds);
+        const bool fits = usable.w > 0;
+        const DesktopRect place = PlaceWindow(windowSize, fits, fits ? usable : DesktopRect{bounds.x, bounds.y, bounds.w, bounds.h});
+        windowSize = WindowSize{place.w, place.h};
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowResizable(window, SDL_TRUE);
-        SDL_SetWindowSize(window, windowSize.width, windowSize.height);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        PlaceWithoutWindowManager(window, SDL_Rect{bounds.x + (bounds.w - windowSize.width) / 2,
-                                                   bounds.y + (bounds.h - windowSize.height) / 2, windowSize.width,
-                                                   windowSize.height});
+        SDL_SetWindowSize(window, place.w, place.h);
+        SDL_SetWindowPosition(window, place.x, place.y);
+        PlaceWithoutWindowManager(window, SDL_Rect{place.x, place.y, place.w, place.h});
         windowShown = true;
     } else {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);

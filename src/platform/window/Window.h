@@ -28,7 +28,8 @@ void SetDisplayChoice(DisplayChoice choice);
 // True when the display was switched less than `ms` ago (a window manager moves the focus
 // around a switch).
 bool SwitchedWithinMs(uint64_t ms);
-// The window's size as a plain window (not maximized, not full screen), noted after a change.
+// The window's size as a plain window (not maximized, not full screen), noted after a change;
+// a size larger than the desktop's usable area is noted as the largest that fits.
 void NoteWindowSize();
 // Full screen or a window, and the window's last size, for the settings; `known` false before
 // the player has had a window in this run.
