@@ -55,6 +55,14 @@ using DesktopRect = PictureRect;
 // outside the area. A kept size (one the player had) larger than the area is first reduced to
 // it, side by side; the game's own starting size is taken as it is.
 DesktopRect PlaceWindow(WindowSize size, bool keptSize, const DesktopRect& usable);
+// The sides a window manager's frame adds around a window, in desktop pixels.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+// As PlaceWindow, with the frame counted: the window and its frame centred in the usable area and,
+// where a frame is known, inside it, the window reduced by the frame where it would not fit. The
+// answer is the window's own rectangle, inside the frame.
+DesktopRect PlaceFramedWindow(WindowSize size, bool keptSize, const DesktopRect& usable, const WindowFrame& frame);
 // A window size worth keeping for the next run: no side larger than the usable area.
 WindowSize KeptWindowSize(WindowSize size, const DesktopRect& usable);
 
@@ -62,6 +70,11 @@ WindowSize KeptWindowSize(WindowSize size, const DesktopRect& usable);
 // window of the usable area takes, nor more than the renderer's largest texture (`maxTexture`,
 // 0 when unknown) holds, and at least 1.
 int BoundedSharpEnlargement(const PictureRect& placement, const DesktopRect& usable, int maxTexture);
+
+// Whether a window or renderer that SDL's video driver `driver` could not make is tried once more
+// on its X11 driver: only from Wayland (XWayland may serve where Wayland's own path fails), and
+// only with an X display to go to.
+bool RetryOnX11(const char* driver, bool haveXDisplay);
 
 // Whether frames are presented with vertical sync, and whether the schedule still paces them.
 // Auto syncs only a GPU renderer on a monitor of 60 Hz (within 1 Hz), where the sync alone keeps

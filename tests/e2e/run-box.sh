@@ -2,7 +2,8 @@
 # The real program on a 640 x 480 desktop, on an X server with the fonts SDL's box draws with:
 # - a window size kept from a larger desktop (or a huge one) opens a window that fits, at the
 #   desktop's corner, and the size kept for the next run fits too;
-# - the window's class is the one the desktop entry names;
+# - the window's class is the one the desktop entry names, and it carries the game's icon; with
+#   the icon file broken the game starts all the same, its window without one;
 # - with a message box open, SIGTERM and SIGINT end the program (status 0) and take the box along.
 # Usage: run-box.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
@@ -54,6 +55,7 @@ opens_fitting() {   # opens_fitting NAME WIDTH HEIGHT
   got=$(xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
   [ "$got" = "0 0 640 480" ] || fail "$name: a kept ${2}x$3 window is at $got (x y w h), not 0 0 640 480"
   wm_class_matches
+  has_icon "$id" || fail "$name: the window carries no icon: $(xprop -id "$id" _NET_WM_ICON | head -c 200)"
   kill -TERM "$game"; wait "$game" || true; game=
   grep -q '^window_width = 640$' "$config/brickfall/brickfall.ini" ||
     fail "$name: the size kept for the next run does not fit: $(cat "$config/brickfall/brickfall.ini")"
@@ -69,9 +71,29 @@ wm_class_matches() {
     fail "the window's class is $(xprop -id "$id" WM_CLASS), not the desktop entry's $class"
 }
 
+# The window's icon property holds the 128 x 128 picture.
+has_icon() { xprop -id "$1" _NET_WM_ICON | grep -qF 'Icon (128 x 128):'; }
+
+# A broken icon file costs the window its icon only.
+opens_without_icon() {
+  local name=broken-icon id=""
+  rm -rf "${work:?}/$name" && cp -r "$game_dir" "$work/$name"
+  echo "no picture" > "$work/$name/icons/brickfall-128.png"
+  (cd "$work/$name" && exec "./$(basename "$program")" --window > "$work/$name.log" 2>&1) &
+  game=$!
+  for _ in $(seq 50); do id=$(xdotool search --name '^Brickfall$' | head -n 1) && [ -n "$id" ] && break; sleep 0.1; done
+  [ -n "$id" ] || fail "$name: no window; see $work/$name.log"
+  has_icon "$id" && fail "$name: a broken icon file made an icon"
+  grep -q 'icons/brickfall-128.png' "$work/$name.log" || fail "$name: the broken icon is not named; see $work/$name.log"
+  kill -TERM "$game"
+  expect_clean_end "$name"
+}
+
 opens_fitting from-a-large-desktop 1280 960
 opens_fitting huge 16384 16384
-echo "box: a kept window larger than the desktop opens fitting it"
+echo "box: a kept window larger than the desktop opens fitting it, with the game's icon"
+opens_without_icon
+echo "box: a broken icon file leaves the window without one"
 
 ends_with_box_open intro-term Avi1.avi TERM
 ends_with_box_open intro-int Avi1.avi INT

@@ -28,7 +28,7 @@ field() { sed -n "s/^ $1: //p" "$work/info"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
 # Each a package name pattern: the libraries the program links and the files it reads by name.
-for wanted in 'libsdl2-2\.0-0' 'libsdl2-mixer-2\.0-0' 'libsdl2-ttf-2\.0-0' 'libfontconfig1' \
+for wanted in 'libsdl2-2\.0-0' 'libsdl2-mixer-2\.0-0' 'libsdl2-ttf-2\.0-0' 'libsdl2-image-2\.0-0' 'libfontconfig1' \
               'libavformat[0-9]+' 'libavcodec[0-9]+' 'libswscale[0-9]+' 'libavutil[0-9]+' \
               'fonts-liberation2' 'fonts-dejavu-core' 'timgm6mb-soundfont'; do
   grep -Eq "(^|, )$wanted( \(|,|$)" <<< "$depends" || fail "Depends lacks $wanted: $depends"
@@ -60,12 +60,14 @@ data=$root/usr/share/brickfall
 required=(kiros.bmp super.bmp best.bmp Avi1.avi levels brickfall.levels thanks.mid mid1.mid 20.wav 21.wav)
 for n in $(seq 13); do required+=("level$n" "pictur$n.bmp"); done
 for n in $(seq 18); do required+=("$n.wav"); done
-required+=(lang/ru.txt lang/en.txt en/kiros.bmp en/super.bmp en/best.bmp en/Avi1.avi)
+required+=(lang/ru.txt lang/en.txt en/kiros.bmp en/super.bmp en/best.bmp en/Avi1.avi icons/brickfall-128.png)
 for f in "${required[@]}"; do [ -f "$data/$f" ] || fail "the data file $f is missing"; done
 data_name='^(kiros|super|best)\.bmp$|^pictur[0-9]+\.bmp$|^[0-9]+\.wav$|^(thanks|mid[0-9]+)\.mid$|^Avi1\.avi$|^levels?$|^level[0-9]+$|^brickfall\.levels$'
 # the texts of each language, and the pictures with words of each language but Russian
 language='[a-z]{2,3}(_[a-z0-9]+)?'
 data_name+="|^lang\$|^lang/$language\.txt\$|^$language\$|^$language/((kiros|super|best)\.bmp|Avi1\.avi)\$"
+# the window's icon
+data_name+='|^icons$|^icons/brickfall-128\.png$'
 for f in $(cd "$data" && find . -mindepth 1 | sed 's|^\./||'); do
   grep -Eq "$data_name" <<< "$f" || fail "the data folder holds $f, which is no data file of the game"
   [ -d "$data/$f" ] || cmp -s "$data/$f" "$game_dir/$f" || fail "the packaged $f differs from the build's"

@@ -1,6 +1,7 @@
 // The window's arithmetic: where the 640 x 480 picture goes for each scaling mode, window pixels
 // back to picture pixels, the size a window starts at, when vertical sync paces the frames, and
-// the frame schedule on a clock the test moves by hand.
+// the frame schedule on a clock the test moves by hand; where a framed window goes, and when a
+// window falls back from Wayland to X11.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,6 +288,57 @@ TEST(WindowFit, TheSharpEnlargementIsBoundedByTheDesktopAndTheRenderer) {
             EXPECT_LE(factor, usableFactor);
         }
     }
+}
+
+// Under a window manager the window and its frame fit the usable area together, centred; with
+// no frame known the placement is the frameless one.
+TEST(WindowFit, TheWindowAndItsFrameFitTheUsableAreaCentred) {
+    struct Case {
+        WindowSize size;
+        bool kept;
+        DesktopRect usable;
+        WindowFrame frame;
+        DesktopRect place;
+    };
+    const Case cases[] = {
+        {{640, 480}, false, {0, 0, 640, 480}, {}, {0, 0, 640, 480}},
+        {{640, 480}, false, {0, 0, 640, 480}, {20, 1, 4, 1}, {1, 20, 638, 456}},
+        {{1280, 960}, true, {0, 0, 1280, 1024}, {30, 5, 5, 5}, {5, 44, 1270, 960}},
+        {{800, 600}, true, {0, 27, 1920, 1053}, {24, 2, 2, 2}, {560, 264, 800, 600}},
+        {{16384, 16384}, true, {1920, 0, 1280, 1024}, {24, 2, 2, 2}, {1922, 24, 1276, 998}},
+        {{200, 200}, true, {0, 0, 640, 480}, {24, 2, 2, 2}, {220, 151, 200, 200}},
+        {{640, 480}, false, {0, 0, 0, 0}, {24, 2, 2, 2}, {0, 0, 640, 480}},   // no desktop to fit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " on " +
+                     std::to_string(c.usable.w) + "x" + std::to_string(c.usable.h) + ", frame top " +
+                     std::to_string(c.frame.top));
+        const DesktopRect place = PlaceFramedWindow(c.size, c.kept, c.usable, c.frame);
+        EXPECT_EQ(place, c.place);
+        if (c.usable.w <= 0) continue;
+        const DesktopRect outer{place.x - c.frame.left, place.y - c.frame.top,
+                                place.w + c.frame.left + c.frame.right, place.h + c.frame.top + c.frame.bottom};
+        EXPECT_GE(outer.x, c.usable.x);
+        EXPECT_GE(outer.y, c.usable.y);
+        EXPECT_LE(outer.x + outer.w, c.usable.x + c.usable.w);
+        EXPECT_LE(outer.y + outer.h, c.usable.y + c.usable.h);
+    }
+}
+
+// A window SDL's Wayland driver cannot make is tried once on X11, where there is an X display.
+TEST(WindowDriver, OnlyWaylandFallsBackToX11AndOnlyWithAnXDisplay) {
+    struct Case {
+        const char* driver;
+        bool haveXDisplay;
+        bool retry;
+    };
+    const Case cases[] = {
+        {"wayland", true, true},  {"wayland", false, false}, {"x11", true, false},
+        {"offscreen", true, false}, {"dummy", true, false},  {nullptr, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RetryOnX11(c.driver, c.haveXDisplay), c.retry)
+            << (c.driver ? c.driver : "no driver") << (c.haveXDisplay ? " with" : " without") << " an X display";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/Presentation.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 PictureRect Centred(int outputWidth, int outputHeight, int w, int h) {
@@ -67,6 +68,15 @@ DesktopRect PlaceWindow(WindowSize size, bool keptSize, const DesktopRect& usabl
     return place;
 }
 
+DesktopRect PlaceFramedWindow(WindowSize size, bool keptSize, const DesktopRect& usable, const WindowFrame& frame) {
+    const bool framed = frame.top > 0 || frame.left > 0 || frame.bottom > 0 || frame.right > 0;
+    if (!framed || usable.w <= 0 || usable.h <= 0) return PlaceWindow(size, keptSize, usable);
+    const DesktopRect inside{usable.x + frame.left, usable.y + frame.top,
+                             std::max(usable.w - frame.left - frame.right, 1),
+                             std::max(usable.h - frame.top - frame.bottom, 1)};
+    return PlaceWindow(size, true, inside);
+}
+
 WindowSize KeptWindowSize(WindowSize size, const DesktopRect& usable) {
     if (usable.w > 0) size.width = std::min(size.width, usable.w);
     if (usable.h > 0) size.height = std::min(size.height, usable.h);
@@ -79,6 +89,10 @@ int BoundedSharpEnlargement(const PictureRect& placement, const DesktopRect& usa
         factor = std::min(factor, SharpEnlargement(PicturePlacement(ScaleMode::Sharp, usable.w, usable.h)));
     if (maxTexture > 0) factor = std::min(factor, maxTexture / kLogicalWidth);
     return std::max(factor, 1);
+}
+
+bool RetryOnX11(const char* driver, bool haveXDisplay) {
+    return driver != nullptr && std::string_view(driver) == "wayland" && haveXDisplay;
 }
 
 PacingChoice ChoosePacing(VsyncMode mode, bool gpuRenderer, int refreshHz) {

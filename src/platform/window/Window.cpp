@@ -3,9 +3,13 @@
 
 #include <unistd.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "platform/Presentation.h"
 #include "platform/core/ScreenQuery.h"
 #include "platform/window/Presenter.h"
@@ -16,6 +20,8 @@ constexpr int kDisplayWidth = kLogicalWidth;
 constexpr int kDisplayHeight = kLogicalHeight;
 // The name of the desktop entry (packaging/io.github.brickfall.Brickfall.desktop), its StartupWMClass.
 constexpr const char* kWindowClass = "io.github.brickfall.Brickfall";
+// The generator's icon, in the game folder and in the installed data folder alike.
+constexpr const char* kIconFile = "icons/brickfall-128.png";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -55,13 +61,56 @@ SDL_Rect DisplayBounds(int display) {
     return bounds;
 }
 
+// The window's icon for task bars and window switchers; without a readable icon file the window
+// just has none.
+void SetWindowIcon(SDL_Window* target) {
+    const std::string path = ResolveFileName(kIconFile);
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "brickfall: the window's icon %s cannot be read: %s\n", path.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(target, icon);
+    SDL_FreeSurface(icon);
+}
+
+// A window manager frames a window some time after it is shown.
+constexpr int kFrameWaitSteps = 50;
+constexpr Uint32 kFrameWaitStepMs = 10;
+
+// The window manager's frame around the window once it is there; none without a window manager
+// or where SDL cannot tell (Wayland).
+WindowFrame AwaitFrame() {
+    WindowFrame frame;
+    if (!UnderX11WindowManager(window)) return frame;
+    for (int step = 0; step < kFrameWaitSteps; ++step) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+            (frame.top > 0 || frame.left > 0 || frame.bottom > 0 || frame.right > 0))
+            return frame;
+        SDL_Delay(kFrameWaitStepMs);
+    }
+    return WindowFrame{};
+}
+
+// The window, framed, centred in and fitting the usable area.
+void FitWithFrame(WindowSize size, bool kept, const DesktopRect& usable) {
+    if (usable.w <= 0 || usable.h <= 0) return;
+    const WindowFrame frame = AwaitFrame();
+    const DesktopRect place = PlaceFramedWindow(size, kept, usable, frame);
+    windowSize = WindowSize{place.w, place.h};
+    SDL_SetWindowSize(window, place.w, place.h);
+    SDL_SetWindowPosition(window, place.x, place.y);
+}
+
 bool Fail(std::string* failure, const char* what) {
     *failure = std::string(what) + ": " + SDL_GetError();
     return false;
 }
 }  // namespace
 
-bool OpenMainWindow(std::string* failure) {
+namespace {
+bool OpenWindowAndRenderer(std::string* failure) {
     const PlatformOptions& options = ActivePlatformOptions();
     // The desktop matches the running window to the desktop entry by this class (X11) or
     // application id (Wayland); one set from outside stays.
@@ -95,6 +144,8 @@ bool OpenMainWindow(std::string* failure) {
         window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) return Fail(failure, "SDL window");
+    SetWindowIcon(window);
+    if (displayNow == DisplayChoice::Window) FitWithFrame(windowSize, kept, usable);
     renderer = gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return Fail(failure, "SDL renderer");
@@ -106,6 +157,18 @@ bool OpenMainWindow(std::string* failure) {
     SDL_RenderPresent(renderer);
     SDL_StartTextInput();
     return true;
+}
+}  // namespace
+
+bool OpenMainWindow(std::string* failure) {
+    if (OpenWindowAndRenderer(failure)) return true;
+    const char* x = SDL_getenv("DISPLAY");
+    if (!RetryOnX11(SDL_GetCurrentVideoDriver(), x != nullptr && *x != 0)) return false;
+    std::fprintf(stderr, "brickfall: %s on Wayland; trying X11\n", failure->c_str());
+    CloseMainWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    return OpenWindowAndRenderer(failure);
 }
 
 bool OnADesktop(std::string* failure) {
@@ -261,7 +324,8 @@ void SetDisplayChoice(DisplayChoice choice) {
         SDL_SetWindowResizable(window, SDL_TRUE);
         SDL_SetWindowSize(window, place.w, place.h);
         SDL_SetWindowPosition(window, place.x, place.y);
-        PlaceWithoutWindowManager(window, SDL_Rect{place.x, place.y, place.w, place.h});
+        if (!PlaceWithoutWindowManager(window, SDL_Rect{place.x, place.y, place.w, place.h}) && fits)
+            FitWithFrame(windowSize, true, usable);
         windowShown = true;
     } else {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -2,6 +2,7 @@
 #include "platform/window/WindowBackEnd.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/InputMapping.h"
 #include "platform/audio/AudioOutput.h"
@@ -45,5 +46,6 @@ void StopWindowBackEnd() {
 }
 
 void QuitSdl() {
+    IMG_Quit();
     if (SDL_WasInit(0)) SDL_Quit();
 }

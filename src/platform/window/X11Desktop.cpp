@@ -21,12 +21,23 @@ bool HasWindowManager(::Display* display) {
     if (data) XFree(data);
     return status == Success && type == XA_WINDOW && items == 1;
 }
+
+
+// The window's X11 side; false off X11.
+bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    return window && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
 }  // namespace
+
+bool UnderX11WindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return X11Info(window, &info) && HasWindowManager(info.info.x11.display);
+}
 
 bool PlaceWithoutWindowManager(SDL_Window* window, const SDL_Rect& place) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!X11Info(window, &info)) return false;
     ::Display* display = info.info.x11.display;
     if (HasWindowManager(display)) return false;
     XMoveResizeWindow(display, info.info.x11.window, place.x, place.y, unsigned(place.w), unsigned(place.h));
