@@ -75,7 +75,7 @@ void SetWindowIcon(SDL_Window* target) {
 }
 
 // A window manager frames a window some time after it is shown.
-constexpr int kFrameWaitSteps = 50;
+constexpr int kFrameWaitSteps = 100;
 constexpr Uint32 kFrameWaitStepMs = 10;
 
 // The window manager's frame around the window once it is there; none without a window manager
