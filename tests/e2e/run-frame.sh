@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under a window manager (openbox) on an 800 x 600 desktop: a kept window size
 # larger than the desktop opens as a window that fits the desktop together with the manager's
-# frame, centred, at start and again after F11 to full screen and back.
-# Usage: run-frame.sh PATH/TO/brickfall WORK_FOLDER
+# frame, centred, at start and again after F11 to full screen and back; and the window's close
+# request ends the program cleanly also while a message box is open.
+# Usage: CLOSE_REQUEST=PATH/TO/close_request run-frame.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$(readlink -f "$0")")/lib.sh"
@@ -45,3 +46,17 @@ fits_with_frame "after full screen and back"
 kill -TERM "$game"
 expect_clean_end frame
 echo "frame: the window with its frame fits the desktop, at start and after a switch"
+
+# The intro's box (its film missing) open, the game's window asked to close.
+box_open() { xwininfo -root -tree | grep '^ *0x[0-9a-f]* "Error":' > /dev/null; }
+rm -f "$work/game/Avi1.avi"
+(cd "$work/game" && exec "./$(basename "$program")" > "$work/close.log" 2>&1) &
+game=$!
+for _ in $(seq 50); do box_open && break; sleep 0.1; done
+box_open || fail "no message box; see $work/close.log"
+id=$(xdotool search --name '^Brickfall$' | head -n 1)
+"${CLOSE_REQUEST:?}" "$id"
+expect_clean_end close
+sleep 0.3
+box_open && fail "the box stayed after the program ended"
+echo "frame: the window's close request ends the program while a message box is open"

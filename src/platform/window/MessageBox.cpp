@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "platform/Display.h"
 #include "platform/window/FrontBuffer.h"
 #include "platform/window/Window.h"
+#include "platform/window/X11Desktop.h"
 
 namespace {
 // SDL's X11 box draws with a 12-point core font; a cautious width per character, and room for
@@ -29,7 +31,7 @@ Uint32 BoxFlagsFor(TMsgDlgType type) {
     }
 }
 
-// SIGTERM or SIGINT while the box is open: the box's process (SDL shows it from a child of the
+// SIGTERM or SIGINT, or the window's close request, while the box is open: the box's process (SDL shows it from a child of the
 // game) goes, and the quit is handed to the message loop once the box call returns. Everything
 // here is safe in a signal handler; the children are read from the thread that showed the box.
 volatile sig_atomic_t quitDuringBox = 0;
@@ -53,7 +55,10 @@ extern "C" void EndBoxOnSignal(int) {
     }
 }
 
-// The quit signals end the box while it is open; their usual handling comes back after it.
+void EndBoxOnCloseRequest() { EndBoxOnSignal(0); }
+
+// The quit signals and the window's close request end the box while it is open; their usual
+// handling comes back after it.
 class QuitSignalsEndTheBox {
 public:
     QuitSignalsEndTheBox() {
@@ -64,8 +69,10 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, &term_);
         sigaction(SIGINT, &action, &interrupt_);
+        closeWatch_ = std::make_unique<CloseRequestWatch>(MainWindow(), EndBoxOnCloseRequest);
     }
     ~QuitSignalsEndTheBox() {
+        closeWatch_.reset();
         sigaction(SIGTERM, &term_, nullptr);
         sigaction(SIGINT, &interrupt_, nullptr);
         if (!quitDuringBox) return;
@@ -78,6 +85,7 @@ public:
 
 private:
     struct sigaction term_{}, interrupt_{};
+    std::unique_ptr<CloseRequestWatch> closeWatch_;
 };
 
 // Whatever the box left on the window goes: the game's picture is shown whole at once.
