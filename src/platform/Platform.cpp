@@ -113,6 +113,10 @@ void PlatformShutdown() {
     initialised = false;
 }
 
+void ShowGameIcon() {
+    if (windowBackEnd) SetWindowIcon();
+}
+
 bool IsHeadless() { return !initialised || ActivePlatformOptions().Headless; }
 
 std::string ExecutableFolder() {

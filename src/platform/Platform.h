@@ -23,6 +23,10 @@ void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height);
 // screen does, from the next input on. The window's size and the back end stay as they are.
 void ApplyPlayerOptions(const PlatformOptions& changed);
 
+// The window takes the game's icon from the data files; called once the game's folders are
+// entered (the window opens before). Headless, nothing.
+void ShowGameIcon();
+
 // The folder of the running executable.
 std::string ExecutableFolder();
 

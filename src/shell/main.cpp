@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         PlatformShutdown();
         return 1;
     }
+    ShowGameIcon();
     UseLanguage(RunSettings().Language);
     ChooseLevelSet(RunSettings().LevelSet);
 

@@ -83,8 +83,9 @@ opens_without_icon() {
   game=$!
   for _ in $(seq 50); do id=$(xdotool search --name '^Brickfall$' | head -n 1) && [ -n "$id" ] && break; sleep 0.1; done
   [ -n "$id" ] || fail "$name: no window; see $work/$name.log"
-  has_icon "$id" && fail "$name: a broken icon file made an icon"
+  for _ in $(seq 50); do grep -q 'icons/brickfall-128.png' "$work/$name.log" && break; sleep 0.1; done
   grep -q 'icons/brickfall-128.png' "$work/$name.log" || fail "$name: the broken icon is not named; see $work/$name.log"
+  has_icon "$id" && fail "$name: a broken icon file made an icon"
   kill -TERM "$game"
   expect_clean_end "$name"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the game into a fresh prefix and plays the installed launcher under Xvfb: the intro,
 # the menu, the table and "ok", then "Выход". The table must be saved as a 400-byte "Records" in
-# $XDG_DATA_HOME/brickfall, and nothing of the installed tree may change.
+# $XDG_DATA_HOME/brickfall, the window must carry the installed icon, and nothing of the installed
+# tree may change.
 # Usage: run-installed.sh BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
 build=$(readlink -f "$1")
@@ -39,6 +40,9 @@ start_display
 game=$!
 sleep 2
 shot intro
+id=$(xdotool search --name '^Brickfall$' | head -n 1)
+xprop -id "$id" _NET_WM_ICON | grep -qF 'Icon (128 x 128):' ||
+  fail "the installed game's window carries no icon; see $work/game.log"
 pass_intro menu 0
 visit_table 8 0
 quit_from_menu "$work/game.log"

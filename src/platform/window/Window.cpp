@@ -61,19 +61,6 @@ SDL_Rect DisplayBounds(int display) {
     return bounds;
 }
 
-// The window's icon for task bars and window switchers; without a readable icon file the window
-// just has none.
-void SetWindowIcon(SDL_Window* target) {
-    const std::string path = ResolveFileName(kIconFile);
-    SDL_Surface* icon = IMG_Load(path.c_str());
-    if (!icon) {
-        std::fprintf(stderr, "brickfall: the window's icon %s cannot be read: %s\n", path.c_str(), IMG_GetError());
-        return;
-    }
-    SDL_SetWindowIcon(target, icon);
-    SDL_FreeSurface(icon);
-}
-
 // A window manager frames a window some time after it is shown.
 constexpr int kFrameWaitSteps = 100;
 constexpr Uint32 kFrameWaitStepMs = 10;
@@ -144,7 +131,6 @@ bool OpenWindowAndRenderer(std::string* failure) {
         window = SDL_CreateWindow("Brickfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) return Fail(failure, "SDL window");
-    SetWindowIcon(window);
     if (displayNow == DisplayChoice::Window) FitWithFrame(windowSize, kept, usable);
     renderer = gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -195,6 +181,18 @@ void CloseMainWindow() {
     pointerConfined = false;
     lastWidgetPaint = 0;
     switched = false;
+}
+
+void SetWindowIcon() {
+    if (!window) return;
+    const std::string path = ResolveFileName(kIconFile);
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "brickfall: the window's icon %s cannot be read: %s\n", path.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 SDL_Window* MainWindow() { return window; }

@@ -18,6 +18,9 @@ bool OpenMainWindow(std::string* failure);
 // by name (SDL_VIDEODRIVER, as the tests do). False with the reason when no desktop is there.
 bool OnADesktop(std::string* failure);
 void CloseMainWindow();
+// The game's icon on the window, read through the data lookup; without a readable icon file the
+// window just has none (one line on stderr names the file).
+void SetWindowIcon();
 
 SDL_Window* MainWindow();       // nullptr before it opens
 SDL_Renderer* MainRenderer();
