@@ -72,6 +72,10 @@ cell_y() { echo $(( 64 + 18 * $1 + 8 )); }
 
 shot() { import -window root "$work/$1.png"; }
 
+# SDL's box is a top-level window named after the message's type (framed, under a window
+# manager). The whole tree is read, so a long one never breaks the pipe.
+box_open() { xwininfo -root -tree | grep '^ *0x[0-9a-f]* "Error":' > /dev/null; }
+
 # The game's window: "X Y W H" of its place on the screen.
 geometry() {
   local id; id=$(xdotool search --name '^Brickfall$' | head -n 1)

@@ -13,9 +13,6 @@ take_arguments "$@"
 export SDL_AUDIODRIVER=dummy
 start_display
 
-# SDL's box is a top-level window named after the message's type.
-box_open() { xwininfo -root -tree | grep -q '^ *0x[0-9a-f]* "Error":'; }
-
 # A game with FILE missing, started and brought to the box; then SIGNAL.
 ends_with_box_open() {   # ends_with_box_open NAME FILE SIGNAL [CLICK_X CLICK_Y]
   local name=$1 file=$2 signal=$3

@@ -48,7 +48,6 @@ expect_clean_end frame
 echo "frame: the window with its frame fits the desktop, at start and after a switch"
 
 # The intro's box (its film missing) open, the game's window asked to close.
-box_open() { xwininfo -root -tree | grep '^ *0x[0-9a-f]* "Error":' > /dev/null; }
 rm -f "$work/game/Avi1.avi"
 (cd "$work/game" && exec "./$(basename "$program")" > "$work/close.log" 2>&1) &
 game=$!
