@@ -15,21 +15,14 @@
 #include "platform/core/RunOptions.h"
 #include "platform/core/ScreenQuery.h"
 #include "platform/mapping/MappingOutputs.h"
+#include "platform/mapping/ScreenRules.h"
+
+using namespace inputrules;
 
 namespace {
 
-// Motion is counted in 1/256 pixel, so slow speeds still add up to whole pixels.
-constexpr int kSubpixels = 256;
-constexpr int kFineStep = kSubpixels;            // the first step of a key: one pixel
-constexpr int kKeyTopSpeed = 14 * kSubpixels;    // per frame at 100 %: ~640 pixels in the first second
-constexpr int kRampFrames = 24;                  // frames from the fine step to the top speed
-constexpr int kShiftFactor = 2;
-constexpr int kStickTopSpeed = 14 * kSubpixels;  // per frame, the stick pushed all the way
-constexpr int kAxisMax = 32767;
 constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kFramesPerSecond = 60;
-
-enum Direction { Left, Right, Up, Down, DirectionCount };
 
 struct Pad {
     bool dpad[DirectionCount] = {};
@@ -86,18 +79,6 @@ bool DirectionHeld(Direction d) {
     for (const auto& [id, pad] : held.pads)
         if (pad.dpad[d]) return true;
     return false;
-}
-
-// The game form shows a screen of its own; the intro is a form with widgets.
-bool OnGameForm(GameScreen s) {
-    return s == GameScreen::Menu || s == GameScreen::Play || s == GameScreen::Paused || s == GameScreen::Table ||
-           s == GameScreen::NameEntry;
-}
-bool InPlay(GameScreen s) { return s == GameScreen::Play || s == GameScreen::Paused; }
-bool KeysMapped(GameScreen s) { return s != GameScreen::NameEntry && s != GameScreen::Other && s != GameScreen::Options; }
-// Screens that take a controller's buttons as key codes of their own (the rows, the letter picker).
-bool ButtonsAsKeys(GameScreen s) {
-    return s == GameScreen::Options || (s == GameScreen::NameEntry && held.nameByController);
 }
 
 GameInputFacts Facts(TApplication& app, GameScreen s) {
@@ -181,27 +162,6 @@ void MovePointer(TApplication& app, GameScreen s, int dx, int dy) {
     if (!OnGameForm(s)) ShowSystemPointer(x, y);
 }
 
-// The key curve: from the fine step, growing with the square of the frames held, to the top
-// speed, which the player's setting scales and Shift doubles.
-int KeySpeed(int steps) {
-    int top = kKeyTopSpeed * std::clamp(ActivePlatformOptions().KeyboardPaddleSpeed, 25, 400) / 100;
-    if (held.shift) top *= kShiftFactor;
-    top = std::max(top, kFineStep);
-    const int n = std::min(steps, kRampFrames);
-    return kFineStep + (top - kFineStep) * n * n / (kRampFrames * kRampFrames);
-}
-
-// The stick past its dead zone: at least a pixel a frame, up to the top speed with the square of
-// the deflection, so small pushes place the paddle finely.
-int StickSpeed(int value) {
-    const int deadZone = std::clamp(ActivePlatformOptions().ControllerDeadZone, 0, kAxisMax);
-    const int magnitude = std::min(std::abs(value), kAxisMax);
-    if (magnitude <= deadZone) return 0;
-    const double t = double(magnitude - deadZone) / double(std::max(1, kAxisMax - deadZone));
-    const int speed = kFineStep + int(std::lround((kStickTopSpeed - kFineStep) * t * t));
-    return value < 0 ? -speed : speed;
-}
-
 bool OnSliders(const GameInputFacts& f, int x, int y) { return f.SlidersOpen && x > f.SliderLeft && y > f.SliderTop; }
 
 // Whether holding direction d moves the pointer on this screen (else it jumps, or does nothing).
@@ -223,8 +183,6 @@ bool HeldFromKeyOnly(Direction d) {
         if (pad.dpad[d]) return false;
     return held.key[d];
 }
-
-int DirectionSign(Direction d) { return d == Left || d == Up ? -1 : 1; }
 
 // Up and Down on the menu: to the next item above or below the pointer.
 void JumpOnMenu(TApplication& app, Direction d) {
@@ -255,7 +213,7 @@ void DirectionPressed(TApplication& app, Direction d, bool fromKey, bool repeat)
     held.steps[d] = 0;
     held.frame[d] = CurrentFrame(app);
     held.remainder[d == Left || d == Right ? 0 : 1] = 0;
-    const int v = DirectionSign(d) * KeySpeed(held.steps[d]++);
+    const int v = DirectionSign(d) * KeySpeed(held.steps[d]++, held.shift);
     if (d == Left || d == Right)
         MovePointer(app, s, v, 0);
     else
@@ -307,15 +265,6 @@ void ForgetPad(TApplication& app, Pad& pad) {
     PostPointer(app, MsgKind::MouseUp, x, y);
 }
 
-Direction DirectionOfKey(uint16_t key) {
-    switch (key) {
-        case VK::Left: return Left;
-        case VK::Right: return Right;
-        case VK::Up: return Up;
-        case VK::Down: return Down;
-        default: return DirectionCount;
-    }
-}
 }  // namespace
 
 void SetGameInputQuery(GameInputFacts (*query)()) { factsQuery = query; }
@@ -386,50 +335,6 @@ void MapPadDisconnected(TApplication& app, int pad) {
     if (held.pads.empty() && CurrentGameScreen() == GameScreen::Play) PostKeyCode(app, VK::Pause);
 }
 
-namespace {
-// What a button's press does on a screen: moves like a direction, clicks, or posts a key code.
-struct ButtonRole {
-    enum Kind { Nothing, Direction, Click, Key } kind = Nothing;
-    ::Direction direction = Left;
-    uint16_t key = 0;
-};
-
-ButtonRole BoundRole(int button) {
-    switch (ActionOfButton(InputBindingsInForce(), button)) {
-        case int(PlayAction::Left): return {ButtonRole::Direction, Left};
-        case int(PlayAction::Right): return {ButtonRole::Direction, Right};
-        case int(PlayAction::Launch): return {ButtonRole::Click};
-        case int(PlayAction::Pause): return {ButtonRole::Key, Left, VK::Pause};
-        case int(PlayAction::NextTrack): return {ButtonRole::Key, Left, VK::Home};
-        case int(PlayAction::SkipLevel): return {ButtonRole::Key, Left, VK::End};
-        case int(PlayAction::LeaveToMenu): return {ButtonRole::Key, Left, VK::Escape};
-        default: break;
-    }
-    // Up and Down move nothing in play, as ever.
-    if (button == int(PadButton::Up)) return {ButtonRole::Direction, Up};
-    if (button == int(PadButton::Down)) return {ButtonRole::Direction, Down};
-    return {};
-}
-
-ButtonRole RoleOf(GameScreen s, int button) {
-    if (InPlay(s)) return BoundRole(button);
-    if (ButtonsAsKeys(s)) return {ButtonRole::Key, Left, PadKey(button)};
-    switch (PadButton(button)) {
-        case PadButton::A: return {ButtonRole::Click};
-        case PadButton::B: return {ButtonRole::Key, Left, VK::Escape};
-        case PadButton::Start: return {ButtonRole::Key, Left, VK::Pause};
-        case PadButton::Back: return {ButtonRole::Key, Left, VK::Home};
-        case PadButton::Up: return {ButtonRole::Direction, Up};
-        case PadButton::Down: return {ButtonRole::Direction, Down};
-        case PadButton::Left: return {ButtonRole::Direction, Left};
-        case PadButton::Right: return {ButtonRole::Direction, Right};
-        // Y opens the options screen from the game's menu.
-        case PadButton::Y: return s == GameScreen::Menu ? ButtonRole{ButtonRole::Key, Left, PadKey(button)} : ButtonRole{};
-        default: return {};
-    }
-}
-}  // namespace
-
 // A release lets go of whatever its press took hold of, on whichever screen it was pressed.
 void MapPadButton(TApplication& app, int id, PadButton button, bool down) {
     if (!Mapping()) return;
@@ -448,7 +353,7 @@ void MapPadButton(TApplication& app, int id, PadButton button, bool down) {
             }
         return;
     }
-    const ButtonRole role = RoleOf(CurrentGameScreen(), b);
+    const ButtonRole role = RoleOf(CurrentGameScreen(), held.nameByController, b);
     switch (role.kind) {
         case ButtonRole::Click:
             pad.clickBy = b;
@@ -498,7 +403,7 @@ void StepHeldInput(TApplication& app) {
         if (!DirectionHeld(d) || held.frame[d] == frame) continue;
         held.frame[d] = frame;
         if (!DirectionMoves(app, s, d, HeldFromKeyOnly(d))) continue;
-        const int v = DirectionSign(d) * KeySpeed(held.steps[d]++);
+        const int v = DirectionSign(d) * KeySpeed(held.steps[d]++, held.shift);
         (d == Left || d == Right ? dx : dy) += v;
     }
     for (auto& [id, pad] : held.pads)
