@@ -74,6 +74,24 @@ shot() { import -window root "$work/$1.png"; }
 
 # SDL's box is a top-level window named after the message's type (framed, under a window
 # manager). The whole tree is read, so a long one never breaks the pipe.
+# The game's window once it is there (up to 15 s, for a loaded machine); empty when it never came.
+wait_for_game_window() {
+  local id=""
+  for _ in $(seq 150); do
+    id=$(xdotool search --name '^Brickfall$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+# Whether the window holds the game's 128 x 128 icon, given a few seconds to get it.
+has_icon() {
+  for _ in $(seq 50); do
+    xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -qF 'Icon (128 x 128):' && return 0
+    sleep 0.1
+  done
+  return 1
+}
 box_open() { xwininfo -root -tree | grep '^ *0x[0-9a-f]* "Error":' > /dev/null; }
 
 # The game's window: "X Y W H" of its place on the screen.

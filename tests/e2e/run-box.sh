@@ -44,8 +44,8 @@ opens_fitting() {   # opens_fitting NAME WIDTH HEIGHT
   rm -rf "${work:?}/$name" && cp -r "$game_dir" "$work/$name"
   (cd "$work/$name" && XDG_CONFIG_HOME=$config exec "./$(basename "$program")" > "$work/$name.log" 2>&1) &
   game=$!
-  local id=""
-  for _ in $(seq 50); do id=$(xdotool search --name '^Brickfall$' | head -n 1) && [ -n "$id" ] && break; sleep 0.1; done
+  local id
+  id=$(wait_for_game_window)
   [ -n "$id" ] || fail "$name: no window"
   sleep 1
   local got
@@ -68,9 +68,6 @@ wm_class_matches() {
     fail "the window's class is $(xprop -id "$id" WM_CLASS), not the desktop entry's $class"
 }
 
-# The window's icon property holds the 128 x 128 picture.
-has_icon() { xprop -id "$1" _NET_WM_ICON | grep -qF 'Icon (128 x 128):'; }
-
 # A broken icon file costs the window its icon only.
 opens_without_icon() {
   local name=broken-icon id=""
@@ -78,11 +75,11 @@ opens_without_icon() {
   echo "no picture" > "$work/$name/icons/brickfall-128.png"
   (cd "$work/$name" && exec "./$(basename "$program")" --window > "$work/$name.log" 2>&1) &
   game=$!
-  for _ in $(seq 50); do id=$(xdotool search --name '^Brickfall$' | head -n 1) && [ -n "$id" ] && break; sleep 0.1; done
+  id=$(wait_for_game_window)
   [ -n "$id" ] || fail "$name: no window; see $work/$name.log"
   for _ in $(seq 50); do grep -q 'icons/brickfall-128.png' "$work/$name.log" && break; sleep 0.1; done
   grep -q 'icons/brickfall-128.png' "$work/$name.log" || fail "$name: the broken icon is not named; see $work/$name.log"
-  has_icon "$id" && fail "$name: a broken icon file made an icon"
+  xprop -id "$id" _NET_WM_ICON | grep -qF 'Icon (' && fail "$name: a broken icon file made an icon"
   kill -TERM "$game"
   expect_clean_end "$name"
 }

@@ -22,7 +22,7 @@ cp -r "$game_dir" "$work/game"
 (cd "$work/game" && exec "./$(basename "$program")" > "$work/frame.log" 2>&1) &
 game=$!
 id=""
-for _ in $(seq 50); do id=$(xdotool search --name '^Brickfall$' | head -n 1) && [ -n "$id" ] && break; sleep 0.1; done
+id=$(wait_for_game_window)
 [ -n "$id" ] || fail "no window; see $work/frame.log"
 
 # The window with its frame lies inside the desktop and is centred in it (within a pixel).

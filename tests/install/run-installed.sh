@@ -40,8 +40,9 @@ start_display
 game=$!
 sleep 2
 shot intro
-id=$(xdotool search --name '^Brickfall$' | head -n 1)
-xprop -id "$id" _NET_WM_ICON | grep -qF 'Icon (128 x 128):' ||
+id=$(wait_for_game_window)
+[ -n "$id" ] || fail "the installed game opened no window; see $work/game.log"
+has_icon "$id" ||
   fail "the installed game's window carries no icon; see $work/game.log"
 pass_intro menu 0
 visit_table 8 0
