@@ -1,3 +1,4 @@
+// The player's keys and buttons for the play actions: their names, defaults and the bindings in force.
 #include "platform/Bindings.h"
 
 #include <algorithm>

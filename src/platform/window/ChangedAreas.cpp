@@ -1,3 +1,4 @@
+// The change finder: the rectangles of the front buffer that differ from the picture shown.
 #include "platform/window/ChangedAreas.h"
 
 #include <algorithm>

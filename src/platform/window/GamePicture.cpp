@@ -1,3 +1,4 @@
+// The front buffer as the window holds it; only the changed areas are converted and uploaded.
 #include "platform/window/GamePicture.h"
 
 #include <algorithm>

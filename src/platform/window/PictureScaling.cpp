@@ -1,3 +1,4 @@
+// The scaling modes computed pixel by pixel, so a partial redraw equals a whole one.
 #include "platform/window/PictureScaling.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The software renderer's path: changed areas scaled into the window's surface and sent alone.
 #include "platform/window/SurfacePicture.h"
 
 namespace {
