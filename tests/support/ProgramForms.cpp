@@ -26,6 +26,7 @@ void ProgramForms::TearDown() {
 }
 
 void ProgramForms::MakeForms() {
+    DestroyProgramForms();   // a second start of the program in one test: the screens of the first go
     MakeProgramForms();
     Form2->Show();
 }
