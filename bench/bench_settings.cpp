@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzGame.h"
-#include "shell/Language.h"
-#include "shell/LanguageFile.h"
+#include "lang/Language.h"
+#include "lang/LanguageFile.h"
 #include "world/GameState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 // A good value for each key, by its place in the file's key list.

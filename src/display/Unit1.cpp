@@ -6,7 +6,7 @@
 #include "gfx/DDUtil.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
-#include "shell/Language.h"
+#include "lang/Language.h"
 #include "world/GameState.h"
 
 TForm1* Form1 = nullptr;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "shell/TextFiles.h"
+#include "platform/TextFiles.h"
 
 namespace editor {
 

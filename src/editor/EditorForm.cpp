@@ -8,7 +8,7 @@
 #include "gfx/DDUtil.h"
 #include "platform/Application.h"
 #include "platform/Charset.h"
-#include "shell/Language.h"
+#include "lang/Language.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Charset.h"
-#include "shell/Language.h"
+#include "lang/Language.h"
 #include "world/GameState.h"
 
 namespace {

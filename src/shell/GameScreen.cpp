@@ -4,8 +4,8 @@
 
 #include "display/Unit1.h"
 #include "input/HotZones.h"
-#include "shell/HelpForm.h"
-#include "shell/OptionsForm.h"
+#include "shell/screens/HelpForm.h"
+#include "shell/screens/OptionsForm.h"
 #include "shell/Unit2.h"
 #include "world/GameState.h"
 

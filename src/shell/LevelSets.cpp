@@ -14,7 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "shell/GameFolders.h"
-#include "shell/TextFiles.h"
+#include "platform/TextFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MediaPlayer.h"
 #include "shell/LevelSets.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 #include "shell/Unit2.h"
 #include "world/GameState.h"
 

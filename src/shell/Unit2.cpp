@@ -2,12 +2,12 @@
 
 #include "display/Unit1.h"
 #include "editor/EditorForm.h"
-#include "editor/PlayFromEditor.h"
+#include "shell/PlayFromEditor.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "shell/Language.h"
+#include "lang/Language.h"
 #include "shell/LevelSets.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 #include "world/GameState.h"
 
 TForm2* Form2 = nullptr;

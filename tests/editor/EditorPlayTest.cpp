@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/EditorForm.h"
-#include "editor/PlayFromEditor.h"
+#include "shell/PlayFromEditor.h"
 #include "platform/Application.h"
 #include "platform/Headless.h"
 #include "shell/LevelSets.h"

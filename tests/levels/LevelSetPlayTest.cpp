@@ -14,7 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "shell/LevelSets.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"

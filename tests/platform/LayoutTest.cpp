@@ -40,8 +40,30 @@ const std::map<std::string, std::string> kFaces = {
     {"Gdi.h", "drawing"},      {"Widgets.h", "widgets"},   {"MediaPlayer.h", "audio"},
     {"WaveMix.h", "audio"},    {"InputMapping.h", "mapping"}, {"Bindings.h", "mapping"},
     {"Presentation.h", "window"},
-    {"Headless.h", "headless"}, {"Platform.h", kTop},
+    {"Headless.h", "headless"}, {"Platform.h", kTop},          {"TextFiles.h", "core"},
 };
+
+// The folders of src/ above the platform and the folders each may include (itself always). The
+// game's own folders know each other (they share TForm1); the program's shell sits on top of
+// everything, and nothing reaches up into it.
+const std::set<std::string> kGameFolders = {"world", "display", "gfx", "frame", "rules", "input", "scores", "sound"};
+std::set<std::string> GameAnd(std::set<std::string> more) {
+    more.insert(kGameFolders.begin(), kGameFolders.end());
+    return more;
+}
+const std::map<std::string, std::set<std::string>> kSourceMayInclude = [] {
+    std::map<std::string, std::set<std::string>> rules = {
+        {"platform", {}},
+        {"levels", {}},
+        {"lang", {"platform"}},
+        {"settings", {"platform", "lang"}},
+        {"editor", GameAnd({"platform", "lang", "levels"})},
+        {"shell/screens", GameAnd({"platform", "lang", "levels", "settings"})},
+        {"shell", GameAnd({"platform", "lang", "levels", "settings", "editor", "shell/screens"})},
+    };
+    for (const std::string& folder : kGameFolders) rules[folder] = GameAnd({"platform", "lang", "levels"});
+    return rules;
+}();
 
 // Files of src/ that may include SDL's, FFmpeg's or X11's headers.
 bool MayUseSdl(const fs::path& file) {
@@ -190,4 +212,35 @@ TEST(PlatformLayout, TheRulesSeeTheWholePlatform) {
     }
     for (const auto& [folder, below] : kMayInclude) EXPECT_TRUE(folders.count(folder)) << folder;
     EXPECT_GT(includes, 100u);
+}
+
+// The folder of src/ a file or an include lies in: its first part, or "shell/screens".
+std::string SourceFolderOf(const fs::path& relative) {
+    auto part = relative.begin();
+    const std::string first = part->string();
+    if (first == "shell" && std::distance(relative.begin(), relative.end()) > 2 && (++part)->string() == "screens")
+        return "shell/screens";
+    return first;
+}
+
+TEST(SourceLayout, EveryFolderOfSrcIncludesOnlyTheFoldersBelowIt) {
+    std::vector<std::string> wrong;
+    std::set<std::string> seen;
+    for (const fs::path& file : SourceFiles(kSource)) {
+        const std::string from = SourceFolderOf(fs::relative(file, kSource));
+        seen.insert(from);
+        const auto rule = kSourceMayInclude.find(from);
+        if (rule == kSourceMayInclude.end()) {
+            ADD_FAILURE() << file << " lies in a folder of no rule";
+            continue;
+        }
+        for (const Include& include : IncludesOf(file)) {
+            if (include.system || !fs::exists(kSource / include.target)) continue;
+            const std::string to = SourceFolderOf(fs::path(include.target));
+            if (to != from && !rule->second.count(to))
+                wrong.push_back(fs::relative(file, kSource).string() + " (" + from + ") includes " + include.target);
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+    for (const auto& [folder, below] : kSourceMayInclude) EXPECT_TRUE(seen.count(folder)) << folder;
 }

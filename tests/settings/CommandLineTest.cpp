@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "SettingsFiles.h"
-#include "shell/CommandLine.h"
+#include "settings/CommandLine.h"
 
 namespace fs = std::filesystem;
 

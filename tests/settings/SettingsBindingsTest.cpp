@@ -9,8 +9,8 @@
 #include "SettingsFiles.h"
 #include "platform/Bindings.h"
 #include "platform/Forms.h"
-#include "shell/Settings.h"
-#include "shell/SettingsFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 

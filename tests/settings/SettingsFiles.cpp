@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "platform/Headless.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Platform.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"

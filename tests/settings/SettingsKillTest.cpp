@@ -9,7 +9,7 @@
 #include <string>
 
 #include "SettingsFiles.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 #include "support/KillWhileSaving.h"
 
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "SettingsFiles.h"
-#include "shell/Settings.h"
-#include "shell/SettingsFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/WaveMix.h"
-#include "shell/Language.h"
+#include "lang/Language.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include "platform/Bindings.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
-#include "shell/Language.h"
-#include "shell/Screens.h"
+#include "lang/Language.h"
+#include "shell/ProgramForms.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
 

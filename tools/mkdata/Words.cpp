@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "shell/LanguageFile.h"
+#include "lang/LanguageFile.h"
 
 namespace mk {
 

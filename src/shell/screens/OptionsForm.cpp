@@ -1,6 +1,6 @@
-#include "shell/OptionsForm.h"
+#include "shell/screens/OptionsForm.h"
 
-#include "shell/Language.h"
+#include "lang/Language.h"
 
 TOptionsForm* OptionsForm = nullptr;
 

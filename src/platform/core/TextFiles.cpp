@@ -1,5 +1,5 @@
 // Whole text files: read with a size limit, and written atomically.
-#include "shell/TextFiles.h"
+#include "platform/TextFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "shell/Language.h"
-#include "shell/LanguageFile.h"
+#include "lang/Language.h"
+#include "lang/LanguageFile.h"
 #include "support/GameFixture.h"
 
 namespace {

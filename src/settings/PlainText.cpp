@@ -1,4 +1,4 @@
-#include "shell/PlainText.h"
+#include "settings/PlainText.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/Screens.h"
+#include "shell/ProgramForms.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,9 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/InputMapping.h"
 #include "shell/GameScreen.h"
-#include "shell/HelpForm.h"
-#include "shell/LetterPicker.h"
-#include "shell/OptionsForm.h"
+#include "shell/screens/HelpForm.h"
+#include "shell/screens/LetterPicker.h"
+#include "shell/screens/OptionsForm.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "world/GameState.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 // The values of a file's text laid over `defaults`. Each line that cannot be used adds one
 // message to `problems` ("line N: ..."), up to SettingsMaxNamedLines of them, then one message

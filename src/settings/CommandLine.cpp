@@ -1,10 +1,10 @@
-#include "shell/CommandLine.h"
+#include "settings/CommandLine.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "shell/PlainText.h"
+#include "settings/PlainText.h"
 
 #ifndef BRICKFALL_VERSION
 #define BRICKFALL_VERSION "unknown"

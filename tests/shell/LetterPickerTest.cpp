@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ScoresTesting.h"
+#include "scores/ScoresTesting.h"
 #include "platform/Application.h"
 #include "platform/Bindings.h"
 #include "platform/Headless.h"
 #include "shell/GameScreen.h"
-#include "shell/LetterPicker.h"
+#include "shell/screens/LetterPicker.h"
 
 namespace {
 

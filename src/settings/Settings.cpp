@@ -1,6 +1,6 @@
 // The settings file on disk: read once at start, written back whole through a temporary file
 // beside it and a rename, so a crash or a kill mid-write leaves the old file or the new one.
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/SettingsFile.h"
-#include "shell/TextFiles.h"
+#include "settings/SettingsFile.h"
+#include "platform/TextFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/Language.h"
+#include "lang/Language.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/Files.h"
-#include "shell/LanguageFile.h"
+#include "lang/LanguageFile.h"
 
 namespace fs = std::filesystem;
 

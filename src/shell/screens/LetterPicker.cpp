@@ -1,12 +1,12 @@
-#include "shell/LetterPicker.h"
+#include "shell/screens/LetterPicker.h"
 
 #include <functional>
 
 #include "display/Unit1.h"
 #include "gfx/DDCanvas.h"
 #include "platform/Bindings.h"
+#include "platform/Platform.h"
 #include "platform/Charset.h"
-#include "shell/GameScreen.h"
 #include "world/GameState.h"
 
 namespace {
@@ -87,7 +87,7 @@ bool PickerKey(int button, TForm1& game) {
     }
     shown = true;
     if (typed != 0 && game.OnKeyPress) game.OnKeyPress(typed);
-    if (game.StatsCanvas && QueryGameScreen() == GameScreen::NameEntry) {
+    if (game.StatsCanvas && CurrentGameScreen() == GameScreen::NameEntry) {
         picker.Draw(*game.StatsCanvas);
         game.StatsCanvas->ReleaseHandle();
     }
@@ -101,7 +101,7 @@ void HookLetterPicker(TForm1& game) {
     std::function<void(uint16_t&, TShiftState)> keyDown = game.OnKeyDown;
     game.OnKeyDown = [&game, keyDown](uint16_t& key, TShiftState shift) {
         const int button = ButtonOfPadKey(key);
-        if (button != NoButton && QueryGameScreen() == GameScreen::NameEntry && PickerKey(button, game)) return;
+        if (button != NoButton && CurrentGameScreen() == GameScreen::NameEntry && PickerKey(button, game)) return;
         if (keyDown) keyDown(key, shift);
     };
 }

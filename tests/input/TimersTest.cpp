@@ -1,6 +1,6 @@
 // The power-up countdowns, ticked by the message loop on the manual clock.
 #include "platform/Application.h"
-#include "RulesFixture.h"
+#include "rules/RulesFixture.h"
 
 namespace {
 

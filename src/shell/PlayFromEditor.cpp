@@ -1,4 +1,4 @@
-#include "editor/PlayFromEditor.h"
+#include "shell/PlayFromEditor.h"
 
 #include <string>
 

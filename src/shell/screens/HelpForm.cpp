@@ -1,11 +1,11 @@
-#include "shell/HelpForm.h"
+#include "shell/screens/HelpForm.h"
 
 #include <algorithm>
 
 #include "platform/Bindings.h"
 #include "platform/Gdi.h"
-#include "shell/Language.h"
-#include "shell/OptionsModel.h"
+#include "lang/Language.h"
+#include "shell/screens/OptionsModel.h"
 #include "world/GameState.h"
 
 THelpForm* HelpForm = nullptr;

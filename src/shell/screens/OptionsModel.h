@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "shell/Settings.h"
+#include "settings/Settings.h"
 
 enum class OptionRow {
     Display, Scaling, Vsync, Colours, Language, MusicVolume, SoundVolume, PaddleSpeed, DeadZone, FocusLoss,

@@ -9,7 +9,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Widgets.h"
-#include "shell/OptionsModel.h"
+#include "shell/screens/OptionsModel.h"
 
 class TOptionsForm : public TForm {
 public:

@@ -1,11 +1,11 @@
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "shell/PlainText.h"
+#include "settings/PlainText.h"
 
 const char* const SettingsFileHeader =
     "# Brickfall settings, kept between runs (see brickfall(6)).\n"

@@ -1,4 +1,4 @@
-#include "shell/LanguageFile.h"
+#include "lang/LanguageFile.h"
 
 namespace {
 

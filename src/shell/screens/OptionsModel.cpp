@@ -1,8 +1,8 @@
-#include "shell/OptionsModel.h"
+#include "shell/screens/OptionsModel.h"
 
 #include <algorithm>
 
-#include "shell/Language.h"
+#include "lang/Language.h"
 
 namespace {
 
