@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "settings/PlainText.h"
+#include "settings/SettingsTable.h"
 
 #ifndef BRICKFALL_VERSION
 #define BRICKFALL_VERSION "unknown"
@@ -12,29 +13,11 @@
 
 namespace {
 
-struct Choice {
-    const char* Name;
-    int Value;
-};
-
-// An option that takes one of a few words.
-struct ValueOption {
-    const char* Name;
-    const char* Expected;
-    std::vector<Choice> Choices;
-};
-
-const ValueOption ScaleOption{"--scale", "sharp, pixel or smooth",
-                              {{"sharp", int(ScaleMode::Sharp)}, {"pixel", int(ScaleMode::Pixel)},
-                               {"smooth", int(ScaleMode::Smooth)}}};
-const ValueOption VsyncOption{"--vsync", "auto, on or off",
-                              {{"auto", int(VsyncMode::Auto)}, {"on", int(VsyncMode::On)}, {"off", int(VsyncMode::Off)}}};
-const ValueOption LangOption{"--lang", "ru or en", {{"ru", 0}, {"en", 1}}};
-const ValueOption ColorsOption{"--colors", "256 or 65536", {{"256", 256}, {"65536", 65536}}};
-const ValueOption* const ValueOptions[] = {&ScaleOption, &VsyncOption, &LangOption, &ColorsOption};
-
 // Longest piece of an argument a message quotes.
 constexpr size_t MaxQuotedChars = 80;
+
+// What an option takes, for its messages: a level set's option says it in two words.
+std::string OptionExpects(const Setting& s) { return s.Kind == SettingKind::Text ? "a level set" : ExpectedText(s); }
 
 std::string Quoted(const std::string& arg) { return "'" + PrintableLine(arg, MaxQuotedChars) + "'"; }
 
@@ -61,20 +44,63 @@ CommandLine Done(const std::string& text, std::ostream& out, std::ostream& err) 
     return result;
 }
 
+
+// The setting an option sets, and for a flag ("--window") the value it stands for.
+struct OptionTarget {
+    const Setting* setting = nullptr;
+    std::string flagValue;   // "" for an option that takes a value
+};
+
+OptionTarget TargetOf(const std::string& name) {
+    for (const Setting& s : SettingsTable()) {
+        if (!s.Option.empty() && s.Option == name) return {&s, ""};
+        for (const SettingChoice& c : s.Choices)
+            if (!c.Flag.empty() && c.Flag == name) return {&s, c.Name};
+    }
+    return {};
+}
+
+// One option's lines of --help: the option in a column of its own, its text beside it (a text
+// of several lines goes on under itself).
+std::string HelpLine(const std::string& option, const std::string& text) {
+    constexpr size_t Column = 22;
+    std::string line = "  " + option;
+    line += line.size() + 2 > Column ? "  " : std::string(Column - line.size(), ' ');
+    for (char c : text) line += c == '\n' ? "\n" + std::string(Column, ' ') : std::string(1, c);
+    return line + "\n";
+}
+
+// "sharp (the default), pixel or smooth"
+std::string ChoicesWithDefault(const Setting& s) {
+    const std::vector<SettingChoice> choices = ChoicesOf(s);
+    std::string out;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) out += i + 1 == choices.size() ? " or " : ", ";
+        out += choices[i].Name + (choices[i].Name == s.Default ? " (the default)" : "");
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string SettingsOptionsHelp() {
+    std::string out;
+    for (const Setting& s : SettingsTable()) {
+        for (const SettingChoice& c : s.Choices)
+            if (!c.Flag.empty())
+                out += HelpLine(c.Flag, c.FlagHelp + (c.Name == s.Default ? " (the default)" : ""));
+        if (s.Option.empty()) continue;
+        const std::string text = s.Kind == SettingKind::Choice ? s.OptionHelp + ": " + ChoicesWithDefault(s) : s.OptionHelp;
+        out += HelpLine(s.Option + "=" + s.OptionValue, text);
+    }
+    return out;
+}
 
 std::string UsageText() {
     return "Usage: brickfall [OPTION]...\n"
            "A brick-breaker with thirteen levels, bonuses and a high-score table.\n"
-           "\n"
-           "  --window            play in a window\n"
-           "  --fullscreen        play on the full screen (the default)\n"
-           "  --scale=MODE        how the picture is enlarged: sharp (the default), pixel or smooth\n"
-           "  --vsync=MODE        wait for the monitor's refresh: auto (the default), on or off\n"
-           "  --lang=LANG         the game's language: ru (the default) or en\n"
-           "  --colors=N          preselect 256 (the default) or 65536 colours on the intro screen\n"
-           "  --levels=SET        play a level set: its name, or the path of a .levels file;\n"
-           "                      Brickfall for the game's own thirteen levels\n"
+           "\n" +
+           SettingsOptionsHelp() +
            "  --edit[=FILE]       open the level editor on FILE (a .levels file), or on the\n"
            "                      chosen level set\n"
            "  --no-music          play without music\n"
@@ -105,10 +131,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
         const std::string name = arg.substr(0, equals);
         const bool hasValue = equals != std::string::npos;
 
-        const ValueOption* option = nullptr;
-        for (const ValueOption* o : ValueOptions)
-            if (name == o->Name) option = o;
-        if (option) {
+        const OptionTarget target = TargetOf(name);
+        if (target.setting && target.flagValue.empty()) {
+            const Setting& setting = *target.setting;
             // Both --scale=smooth and --scale smooth.
             std::string value;
             if (hasValue) {
@@ -116,24 +141,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return Fail("option " + name + " needs a value: " + option->Expected, err);
+                return Fail("option " + name + " needs a value: " + OptionExpects(setting), err);
             }
-            const Choice* chosen = nullptr;
-            for (const Choice& c : option->Choices)
-                if (value == c.Name) chosen = &c;
-            if (!chosen) return Fail("bad value " + Quoted(value) + " for " + name + ": " + option->Expected, err);
-            if (option == &ScaleOption) line.Scale = ScaleMode(chosen->Value);
-            if (option == &VsyncOption) line.Vsync = VsyncMode(chosen->Value);
-            if (option == &LangOption) line.Language = chosen->Name;
-            if (option == &ColorsOption) line.Colors = chosen->Value;
-            continue;
-        }
-
-        if (name == "--levels") {
-            if (!hasValue && i + 1 >= args.size()) return Fail("option --levels needs a value: a level set", err);
-            const std::string value = hasValue ? arg.substr(equals + 1) : args[++i];
-            if (value.empty()) return Fail("option --levels needs a value: a level set", err);
-            line.LevelSet = value;
+            GameSettings trial;
+            if (setting.Kind == SettingKind::Text && value.empty())
+                return Fail("option " + name + " needs a value: " + OptionExpects(setting), err);
+            if (!SetSettingText(setting, value, trial))
+                return Fail("bad value " + Quoted(value) + " for " + name + ": " + OptionExpects(setting), err);
+            line.Settings.emplace_back(setting.Key, value);
             continue;
         }
 
@@ -142,12 +157,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             continue;
         }
 
-        const bool flag = name == "--window" || name == "--fullscreen" || name == "--no-music" || name == "--no-sound";
+        const bool flag = target.setting || name == "--no-music" || name == "--no-sound";
         if (flag && hasValue) return Fail("option " + name + " takes no value", err);
-        if (name == "--window") {
-            line.Display = DisplayChoice::Window;
-        } else if (name == "--fullscreen") {
-            line.Display = DisplayChoice::FullScreen;
+        if (target.setting) {
+            line.Settings.emplace_back(target.setting->Key, target.flagValue);
         } else if (name == "--no-music") {
             line.NoMusic = true;
         } else if (name == "--no-sound") {
@@ -162,12 +175,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
 }
 
 void ApplyCommandLine(const CommandLine& line, GameSettings& settings) {
-    if (line.Display) settings.Window.Display = *line.Display;
-    if (line.Scale) settings.Window.Scale = *line.Scale;
-    if (line.Vsync) settings.Window.Vsync = *line.Vsync;
-    if (line.Language) settings.Language = *line.Language;
-    if (line.Colors) settings.Colors = *line.Colors;
-    if (line.LevelSet) settings.LevelSet = *line.LevelSet;
+    for (const auto& [key, value] : line.Settings) SetSettingText(SettingOf(key), value, settings);
     if (line.NoMusic) settings.NoMusic = true;
     if (line.NoSound) settings.NoSound = true;
 }

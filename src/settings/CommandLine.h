@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/Settings.h"
@@ -13,12 +14,9 @@ struct CommandLine {
     Action Do = Action::Run;
     int ExitStatus = 0;   // for Action::Exit: 0 after --help or --version (1 when they could not be written), 2 after a bad option
 
-    std::optional<DisplayChoice> Display;
-    std::optional<ScaleMode> Scale;
-    std::optional<VsyncMode> Vsync;
-    std::optional<std::string> Language;
-    std::optional<int> Colors;
-    std::optional<std::string> LevelSet;
+    // The settings the options gave, in their order: each setting's key and its value as given
+    // (checked against the settings' table).
+    std::vector<std::pair<std::string, std::string>> Settings;
     std::optional<std::string> Edit;   // --edit: "" for the chosen set's file
     bool NoMusic = false;
     bool NoSound = false;
@@ -31,6 +29,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
 
 // The options laid over the settings in force.
 void ApplyCommandLine(const CommandLine& line, GameSettings& settings);
+
+// The lines of --help for the options that set a setting, from the settings table.
+std::string SettingsOptionsHelp();
 
 // The usage text, as --help prints it.
 std::string UsageText();

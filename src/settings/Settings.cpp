@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "settings/SettingsFile.h"
+#include "settings/SettingsTable.h"
 #include "platform/TextFiles.h"
 
 namespace {
@@ -121,21 +122,17 @@ void RememberVolumes(int musicVolume, int soundVolume) {
     Save(wanted);
 }
 
-void RememberColors(int colors) {
-    if (colors != 256 && colors != 65536) return;
+// A value the table takes, for the run and for the file.
+void RememberText(const char* key, const std::string& text) {
+    const Setting& setting = SettingOf(key);
     GameSettings wanted = store.saved;
-    wanted.Colors = colors;
-    runSettings.Colors = colors;
+    if (!SetSettingText(setting, text, wanted) || !SetSettingText(setting, text, runSettings)) return;
     Save(wanted);
 }
 
-void RememberLanguage(const std::string& language) {
-    if (language != "ru" && language != "en") return;
-    GameSettings wanted = store.saved;
-    wanted.Language = language;
-    runSettings.Language = language;
-    Save(wanted);
-}
+void RememberColors(int colors) { RememberText("colors", std::to_string(colors)); }
+
+void RememberLanguage(const std::string& language) { RememberText("language", language); }
 
 void RememberLevelSet(const std::string& levelSet) {
     if (levelSet.empty()) return;
@@ -148,17 +145,20 @@ void RememberLevelSet(const std::string& levelSet) {
 // The display is the player's change only when it differs from the run's: a run started with
 // --window that ends in its window changed nothing. The size is the window's last one.
 void RememberWindow(DisplayChoice display, int width, int height) {
-    constexpr int MinSide = 200, MaxSide = 16384;
     GameSettings wanted = store.saved;
     if (display != runSettings.Window.Display) {
         wanted.Window.Display = display;
         runSettings.Window.Display = display;
     }
-    if (width >= MinSide && width <= MaxSide && height >= MinSide && height <= MaxSide) {
-        wanted.Window.WindowWidth = width;
-        wanted.Window.WindowHeight = height;
-        runSettings.Window.WindowWidth = width;
-        runSettings.Window.WindowHeight = height;
+    // A size the file would refuse (0 x 0: the run had no window) is not kept.
+    const Setting& widthSetting = SettingOf("window_width");
+    const Setting& heightSetting = SettingOf("window_height");
+    const auto inBounds = [](const Setting& s, int n) { return n >= s.Min && n <= s.Max; };
+    if (inBounds(widthSetting, width) && inBounds(heightSetting, height)) {
+        for (GameSettings* g : {&wanted, &runSettings}) {
+            widthSetting.SetNumber(*g, width);
+            heightSetting.SetNumber(*g, height);
+        }
     }
     Save(wanted);
 }

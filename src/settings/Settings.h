@@ -13,7 +13,7 @@ struct GameSettings {
     int MusicVolume = -1;         // -1: the game's own start value
     int SoundVolume = -1;
     int Colors = 256;             // 256 or 65536
-    std::string Language = "ru";  // "ru" or "en"
+    std::string Language = "ru";  // an installed language's code
     std::string LevelSet;         // a level set's id, name or file; "" for the game's own levels
     PlatformOptions Window;       // display, window size, scale, vsync, controls
     InputBindings Bindings = DefaultBindings();   // the play actions' keys and buttons

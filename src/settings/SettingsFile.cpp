@@ -6,18 +6,13 @@
 #include <string>
 
 #include "settings/PlainText.h"
+#include "settings/SettingsTable.h"
 
 const char* const SettingsFileHeader =
     "# Brickfall settings, kept between runs (see brickfall(6)).\n"
     "# One \"key = value\" a line; a line starting with # is a comment.\n";
 
 namespace {
-
-constexpr int MinWindowSide = 200;
-constexpr int MaxWindowSide = 16384;
-constexpr int MinPaddleSpeed = 25;
-constexpr int MaxPaddleSpeed = 400;
-constexpr int MaxDeadZone = 32767;
 
 // ---- one line ----
 
@@ -97,159 +92,9 @@ ParsedLine ParseLine(std::string_view raw, bool first) {
 
 // ---- the keys ----
 
-bool ParseNumber(std::string_view value, int low, int high, int& out) {
-    int n = 0;
-    const char* end = value.data() + value.size();
-    auto [ptr, ec] = std::from_chars(value.data(), end, n);
-    if (ec != std::errc() || ptr != end || n < low || n > high) return false;
-    out = n;
-    return true;
-}
-
-template <typename T, size_t N>
-struct Names {
-    const char* Name[N];
-    T Value[N];
-    bool Parse(std::string_view text, T& out) const {
-        const std::string lower = Lower(text);
-        for (size_t i = 0; i < N; ++i)
-            if (lower == Name[i]) {
-                out = Value[i];
-                return true;
-            }
-        return false;
-    }
-    std::string Format(T value) const {
-        for (size_t i = 0; i < N; ++i)
-            if (Value[i] == value) return Name[i];
-        return "";
-    }
-};
-
-const Names<DisplayChoice, 2> DisplayNames{{"fullscreen", "window"}, {DisplayChoice::FullScreen, DisplayChoice::Window}};
-const Names<ScaleMode, 3> ScaleNames{{"sharp", "pixel", "smooth"}, {ScaleMode::Sharp, ScaleMode::Pixel, ScaleMode::Smooth}};
-const Names<VsyncMode, 3> VsyncNames{{"auto", "on", "off"}, {VsyncMode::Auto, VsyncMode::On, VsyncMode::Off}};
-
-const Names<FocusLossChoice, 2> FocusLossNames{{"quit", "pause"}, {FocusLossChoice::Quit, FocusLossChoice::Pause}};
-
-// A binding line's kind, so the lines that bind one key twice can be named.
-enum class Binding { None, Key, Button };
-
-struct KeyRule {
-    std::string Section;
-    std::string Key;
-    std::string Expected;   // what the key takes, for the message about a bad value
-    std::function<bool(std::string_view value, GameSettings& s)> Parse;
-    std::function<std::string(const GameSettings& s)> Format;
-    Binding Bound = Binding::None;
-    int Action = 0;
-};
-
-std::string Number(int n) { return std::to_string(n); }
-std::string VolumeText(int v) { return v < 0 ? "" : Number(v); }
-bool WindowSide(std::string_view v, int& out) {
-    if (v == "0") {
-        out = 0;
-        return true;
-    }
-    return ParseNumber(v, MinWindowSide, MaxWindowSide, out);
-}
-
-const KeyRule ValueRules[] = {
-    {"", "music_volume", "a number from 0 to 186000",
-     [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, SettingsMaxVolume, s.MusicVolume); },
-     [](const GameSettings& s) { return VolumeText(s.MusicVolume); }},
-    {"", "sound_volume", "a number from 0 to 186000",
-     [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, SettingsMaxVolume, s.SoundVolume); },
-     [](const GameSettings& s) { return VolumeText(s.SoundVolume); }},
-    {"", "colors", "256 or 65536",
-     [](std::string_view v, GameSettings& s) {
-         if (v != "256" && v != "65536") return false;
-         s.Colors = v == "256" ? 256 : 65536;
-         return true;
-     },
-     [](const GameSettings& s) { return Number(s.Colors); }},
-    {"", "display", "fullscreen or window",
-     [](std::string_view v, GameSettings& s) { return DisplayNames.Parse(v, s.Window.Display); },
-     [](const GameSettings& s) { return DisplayNames.Format(s.Window.Display); }},
-    {"", "window_width", "0 (the game chooses) or a number from 200 to 16384",
-     [](std::string_view v, GameSettings& s) { return WindowSide(v, s.Window.WindowWidth); },
-     [](const GameSettings& s) { return Number(s.Window.WindowWidth); }},
-    {"", "window_height", "0 (the game chooses) or a number from 200 to 16384",
-     [](std::string_view v, GameSettings& s) { return WindowSide(v, s.Window.WindowHeight); },
-     [](const GameSettings& s) { return Number(s.Window.WindowHeight); }},
-    {"", "scale", "sharp, pixel or smooth",
-     [](std::string_view v, GameSettings& s) { return ScaleNames.Parse(v, s.Window.Scale); },
-     [](const GameSettings& s) { return ScaleNames.Format(s.Window.Scale); }},
-    {"", "vsync", "auto, on or off",
-     [](std::string_view v, GameSettings& s) { return VsyncNames.Parse(v, s.Window.Vsync); },
-     [](const GameSettings& s) { return VsyncNames.Format(s.Window.Vsync); }},
-    {"", "language", "ru or en",
-     [](std::string_view v, GameSettings& s) {
-         const std::string lower = Lower(v);
-         if (lower != "ru" && lower != "en") return false;
-         s.Language = lower;
-         return true;
-     },
-     [](const GameSettings& s) { return s.Language; }},
-    {"", "level_set", "the name of a level set or the path of a set file",
-     [](std::string_view v, GameSettings& s) {
-         if (v.empty() || HasJunk(v)) return false;
-         s.LevelSet = std::string(v);
-         return true;
-     },
-     [](const GameSettings& s) { return s.LevelSet; }},
-    {"controls", "keyboard_paddle_speed", "a number from 25 to 400",
-     [](std::string_view v, GameSettings& s) {
-         return ParseNumber(v, MinPaddleSpeed, MaxPaddleSpeed, s.Window.KeyboardPaddleSpeed);
-     },
-     [](const GameSettings& s) { return Number(s.Window.KeyboardPaddleSpeed); }},
-    {"controls", "controller_dead_zone", "a number from 0 to 32767",
-     [](std::string_view v, GameSettings& s) { return ParseNumber(v, 0, MaxDeadZone, s.Window.ControllerDeadZone); },
-     [](const GameSettings& s) { return Number(s.Window.ControllerDeadZone); }},
-    {"", "focus_loss", "quit or pause",
-     [](std::string_view v, GameSettings& s) { return FocusLossNames.Parse(v, s.Window.FocusLoss); },
-     [](const GameSettings& s) { return FocusLossNames.Format(s.Window.FocusLoss); }},
-};
-
-// key_<action> and button_<action> of every action, in [controls].
-KeyRule KeyBindingRule(int action) {
-    return {"controls", std::string("key_") + PlayActionName(PlayAction(action)),
-            "a key's name (a letter, a digit, F3 to F12, Space, Enter, Left, Home, ...)",
-            [action](std::string_view v, GameSettings& s) {
-                uint16_t key = NoKey;
-                if (!KeyFromName(std::string(v), &key) || !KeyBindable(key)) return false;
-                s.Bindings.Key[action] = key;
-                return true;
-            },
-            [action](const GameSettings& s) { return KeyName(s.Bindings.Key[action]); }, Binding::Key, action};
-}
-
-KeyRule ButtonBindingRule(int action) {
-    return {"controls", std::string("button_") + PlayActionName(PlayAction(action)),
-            "none or a button: a, b, x, y, back, start, lb, rb, dpad_up, dpad_down, dpad_left, dpad_right",
-            [action](std::string_view v, GameSettings& s) {
-                return ButtonFromName(std::string(v), &s.Bindings.Button[action]);
-            },
-            [action](const GameSettings& s) { return ButtonName(s.Bindings.Button[action]); }, Binding::Button,
-            action};
-}
-
-std::vector<KeyRule> AllRules() {
-    std::vector<KeyRule> rules(std::begin(ValueRules), std::end(ValueRules));
-    for (int a = 0; a < PlayActionCount; ++a) {
-        rules.push_back(KeyBindingRule(a));
-        rules.push_back(ButtonBindingRule(a));
-    }
-    return rules;
-}
-
-const std::vector<KeyRule> Rules = AllRules();
-
-const KeyRule* FindRule(std::string_view section, std::string_view key) {
-    for (const KeyRule& r : Rules)
-        if (section == r.Section && key == r.Key) return &r;
-    return nullptr;
+// A choice's name and a language's code are taken in any case.
+std::string ValueAsGiven(const Setting& setting, std::string_view value) {
+    return setting.Kind == SettingKind::Choice ? Lower(value) : std::string(value);
 }
 
 // A value short and plain enough to be quoted in a message.
@@ -298,7 +143,6 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
     GameSettings values = defaults;
     BindingLines bindingLines;
     std::string section;
-    bool sectionKnown = true;
     int number = 0;
     size_t unnamed = 0;
     // A file of nothing but bad lines is named in a few lines, not in millions.
@@ -317,7 +161,6 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                 break;
             case LineKind::Section:
                 section = p.Section;
-                sectionKnown = section.empty() || section == "controls";
                 break;
             case LineKind::BadSection:
                 name("a section header needs its closing ]");
@@ -332,18 +175,16 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
                 name("longer than " + std::to_string(SettingsMaxLine) + " bytes");
                 break;
             case LineKind::KeyValue: {
-                if (!sectionKnown) break;
-                const KeyRule* rule = FindRule(section, p.Key);
-                if (!rule) break;
+                const Setting* setting = FindSetting(section, p.Key);
+                if (!setting) break;
                 // A bad value leaves the key as it was before the line: its default, unless an
-                // earlier line set it.
-                GameSettings trial = values;
-                if (rule->Parse(p.Value, trial)) {
-                    values = trial;
-                    if (rule->Bound == Binding::Key) bindingLines.Key[rule->Action] = number;
-                    if (rule->Bound == Binding::Button) bindingLines.Button[rule->Action] = number;
+                // earlier line set it. Free text is taken only when a person could have typed it.
+                const bool typed = setting->Kind != SettingKind::Text || !HasJunk(p.Value);
+                if (typed && SetSettingText(*setting, ValueAsGiven(*setting, p.Value), values)) {
+                    if (setting->Kind == SettingKind::Key) bindingLines.Key[setting->Action] = number;
+                    if (setting->Kind == SettingKind::Button) bindingLines.Button[setting->Action] = number;
                 } else {
-                    name(p.Key + " " + Quoted(p.Value) + ": it takes " + rule->Expected + "; the default is used");
+                    name(p.Key + " " + Quoted(p.Value) + ": it takes " + ExpectedText(*setting) + "; the default is used");
                 }
                 break;
             }
@@ -361,7 +202,7 @@ GameSettings ParseSettings(std::string_view text, const GameSettings& defaults, 
 
 std::vector<SettingsKeyValue> SettingsKeyValues(const GameSettings& values) {
     std::vector<SettingsKeyValue> out;
-    for (const KeyRule& r : Rules) out.push_back({r.Section, r.Key, r.Format(values)});
+    for (const Setting& s : SettingsTable()) out.push_back({s.Section, s.Key, SettingText(s, values)});
     return out;
 }
 

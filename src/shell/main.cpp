@@ -11,6 +11,7 @@
 #include "editor/EditorForm.h"
 #include "shell/PlayFromEditor.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "settings/CommandLine.h"
 #include "shell/GameFolders.h"
@@ -29,9 +30,19 @@ void RememberWindowPlacement() {
     CurrentWindowPlacement(&display, &width, &height);
     RememberWindow(display, width, height);
 }
+
+// The command line and the settings file take the languages installed with the game: their
+// files are found in the game's folders before those are entered.
+void FindInstalledLanguages() {
+    const GameFolders folders = ChooseGameFolders(ExecutableFolder());
+    std::vector<std::string> where{folders.current};
+    where.insert(where.end(), folders.data.begin(), folders.data.end());
+    SetDataFolders(where);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    FindInstalledLanguages();
     const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;
     LoadSettings(SettingsFilePath());

@@ -28,6 +28,7 @@ struct OptionCase {
 };
 
 TEST(CommandLineOptions, EachOptionSetsItsValueForTheRun) {
+    UseTheGamesLanguages();
     const std::vector<OptionCase> cases = {
         {{}, [](const GameSettings& s) { return s.Window.Display == DisplayChoice::FullScreen && !s.NoMusic; }},
         {{"--window"}, [](const GameSettings& s) { return s.Window.Display == DisplayChoice::Window; }},
@@ -114,6 +115,7 @@ const std::vector<ExitCase> ExitCases = {
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 TEST(CommandLineOptions, HelpVersionAndBadOptionsEndTheRun) {
+    UseTheGamesLanguages();
     for (const ExitCase& c : ExitCases) {
         SCOPED_TRACE(c.args.front());
         std::ostringstream out, err;
@@ -140,6 +142,7 @@ TEST(CommandLineOptions, EditTakesAnOptionalFile) {
 
 // A hostile argument is named on one short line that a terminal shows as it stands.
 TEST(CommandLineOptions, ABadArgumentIsQuotedShortAndEscaped) {
+    UseTheGamesLanguages();
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -179,6 +182,7 @@ TEST(CommandLineOptions, ABadArgumentIsQuotedShortAndEscaped) {
 }
 
 TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
+    UseTheGamesLanguages();
     const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels", "--edit",
                                               "--no-music", "--no-sound", "--help", "--version"};
     const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");

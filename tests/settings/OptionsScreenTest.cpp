@@ -19,6 +19,7 @@
 #include "shell/screens/OptionsForm.h"
 #include "shell/ProgramForms.h"
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
 #include "support/FormClicks.h"
@@ -272,8 +273,8 @@ TEST_F(OptionsScreen, AControllerOpensWorksAndLeavesTheScreenAndItsButtonPlays) 
     // The d-pad down to the sound, right to step it, A on skip level, then Y as its button.
     while (OptionsForm->Model()->Selected() < RowOf(OptionRow::SoundVolume)) Pad(PadButton::Down);
     Pad(PadButton::Left);
-    EXPECT_EQ(SoundVolume, 180000 - OptionsVolumeStep);
-    EXPECT_TRUE(Saved("sound_volume = " + std::to_string(180000 - OptionsVolumeStep))) << Settings();
+    EXPECT_EQ(SoundVolume, 180000 - SettingOf("sound_volume").Step);
+    EXPECT_TRUE(Saved("sound_volume = " + std::to_string(180000 - SettingOf("sound_volume").Step))) << Settings();
     while (OptionsForm->Model()->Selected() < RowOf(OptionRow::Binding, PlayAction::SkipLevel)) Pad(PadButton::Down);
     Pad(PadButton::A);
     ASSERT_TRUE(OptionsForm->Model()->WaitingForBinding());

@@ -1,5 +1,7 @@
 #include "SettingsFiles.h"
 
+#include "platform/Files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 namespace fs = std::filesystem;
 
 void SettingsFolder::SetUp() {
+    UseTheGamesLanguages();
     char pattern[] = "/tmp/brickfall-settings-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
@@ -64,3 +67,5 @@ std::vector<std::string> SettingsFolder::Load() const {
     LoadSettings(Path());
     return Lines(::testing::internal::GetCapturedStderr());
 }
+
+void UseTheGamesLanguages() { SetDataFolders({BRICKFALL_GAME_DIR}); }

@@ -22,5 +22,9 @@ protected:
     bool hadXdg = false;
 };
 
+// The languages installed with the generated data (ru, en): the codes the file and the command
+// line take.
+void UseTheGamesLanguages();
+
 std::vector<std::string> Lines(const std::string& text);
 std::string Slurp(const std::string& path);

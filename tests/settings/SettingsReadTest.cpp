@@ -111,6 +111,7 @@ const std::vector<KeyCase> KeyCases = {
 };
 
 TEST(SettingsText, EveryKeyTakesItsValuesAndNamesTheBadOnes) {
+    UseTheGamesLanguages();
     const GameSettings defaults;
     for (const KeyCase& c : KeyCases) {
         SCOPED_TRACE(c.key + " = " + c.value);

@@ -9,6 +9,11 @@ enum class VsyncMode { Auto, On, Off };
 // the game as a window does.
 enum class FocusLossChoice { Quit, Pause };
 
+// The bounds of the keyboard's paddle speed (percent) and of the sticks' dead zone.
+constexpr int MinKeyboardPaddleSpeed = 25;
+constexpr int MaxKeyboardPaddleSpeed = 400;
+constexpr int MaxControllerDeadZone = 32767;
+
 struct PlatformOptions {
     bool Headless = false;
     // Headless: every Flip advances the manual clock by one 1/60 s frame (soak and replay runs).

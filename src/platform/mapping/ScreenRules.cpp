@@ -33,7 +33,7 @@ Direction DirectionOfKey(uint16_t key) {
 int DirectionSign(Direction d) { return d == Left || d == Up ? -1 : 1; }
 
 int KeySpeed(int steps, bool shift) {
-    int top = kKeyTopSpeed * std::clamp(ActivePlatformOptions().KeyboardPaddleSpeed, 25, 400) / 100;
+    int top = kKeyTopSpeed * std::clamp(ActivePlatformOptions().KeyboardPaddleSpeed, MinKeyboardPaddleSpeed, MaxKeyboardPaddleSpeed) / 100;
     if (shift) top *= kShiftFactor;
     top = std::max(top, kFineStep);
     const int n = std::min(steps, kRampFrames);

@@ -1,62 +1,44 @@
 #include "shell/screens/OptionsModel.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "lang/Language.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
-constexpr int MinPaddleSpeed = 25;
-constexpr int MaxPaddleSpeed = 400;
-constexpr int MaxDeadZone = 32767;
 constexpr int Percent = 100;
 
-const TextKey ActionTexts[PlayActionCount] = {
-    {"options.action.left", "Влево"},
-    {"options.action.right", "Вправо"},
-    {"options.action.launch", "Запуск мяча / выстрел"},
-    {"options.action.pause", "Пауза"},
-    {"options.action.next_track", "Следующая мелодия"},
-    {"options.action.skip_level", "Пропустить уровень"},
-    {"options.action.leave", "Выйти в меню"},
-};
-
-TextKey LabelText(OptionRow kind) {
+// The setting each row shows and changes.
+const Setting& SettingOfRow(OptionRow kind) {
     switch (kind) {
-        case OptionRow::Display: return {"options.display", "Экран"};
-        case OptionRow::Scaling: return {"options.scaling", "Масштаб"};
-        case OptionRow::Vsync: return {"options.vsync", "Вертикальная синхронизация"};
-        case OptionRow::Colours: return {"options.colours", "Цвета"};
-        case OptionRow::Language: return {"options.language", "Язык / Language"};
-        case OptionRow::MusicVolume: return {"options.music", "Громкость музыки"};
-        case OptionRow::SoundVolume: return {"options.sound", "Громкость звуков"};
-        case OptionRow::PaddleSpeed: return {"options.paddle_speed", "Скорость ракетки с клавиатуры"};
-        case OptionRow::DeadZone: return {"options.dead_zone", "Мёртвая зона стика"};
-        case OptionRow::FocusLoss: return {"options.focus_loss", "Если свернуть полный экран"};
-        case OptionRow::Defaults: return {"options.defaults", "Клавиши и кнопки по умолчанию"};
-        case OptionRow::Back: return {"options.back", "Назад"};
-        case OptionRow::Binding: break;
+        case OptionRow::Display: return SettingOf("display");
+        case OptionRow::Scaling: return SettingOf("scale");
+        case OptionRow::Vsync: return SettingOf("vsync");
+        case OptionRow::Colours: return SettingOf("colors");
+        case OptionRow::Language: return SettingOf("language");
+        case OptionRow::MusicVolume: return SettingOf("music_volume");
+        case OptionRow::SoundVolume: return SettingOf("sound_volume");
+        case OptionRow::PaddleSpeed: return SettingOf("keyboard_paddle_speed");
+        case OptionRow::DeadZone: return SettingOf("controller_dead_zone");
+        case OptionRow::FocusLoss: return SettingOf("focus_loss");
+        case OptionRow::Binding:
+        case OptionRow::Defaults:
+        case OptionRow::Back: break;
     }
-    return {"", ""};
+    throw std::logic_error("a row of no setting");
 }
 
+const Setting& KeySettingOf(PlayAction action) {
+    return SettingOf(std::string("key_") + PlayActionName(action));
+}
+
+const TextKey DefaultsLabel{"options.defaults", "Клавиши и кнопки по умолчанию"};
+const TextKey BackLabel{"options.back", "Назад"};
 const TextKey NextStart{"options.next_start", "со следующего запуска"};
 const TextKey PressKey{"options.press", "нажмите клавишу или кнопку"};
 const TextKey NoMusic{"options.music.none", "музыки нет"};
-
-// One of a fixed list of choices, stepped round its ends.
-template <typename T, size_t N>
-T Cycle(const T (&choices)[N], T now, int direction) {
-    size_t at = 0;
-    while (at < N && choices[at] != now) ++at;
-    return choices[(at + N + size_t(direction > 0 ? 1 : N - 1)) % N];
-}
-
-const DisplayChoice Displays[] = {DisplayChoice::FullScreen, DisplayChoice::Window};
-const ScaleMode Scales[] = {ScaleMode::Sharp, ScaleMode::Pixel, ScaleMode::Smooth};
-const VsyncMode Vsyncs[] = {VsyncMode::Auto, VsyncMode::On, VsyncMode::Off};
-const int Colours[] = {256, 65536};
-const FocusLossChoice FocusLosses[] = {FocusLossChoice::Quit, FocusLossChoice::Pause};
 
 // Alt+Enter and F11 switch the display too, between the screen's visits.
 DisplayChoice DisplayNow() {
@@ -65,42 +47,18 @@ DisplayChoice DisplayNow() {
     return d;
 }
 
-std::string DisplayText(DisplayChoice d) {
-    return d == DisplayChoice::Window ? PlayerText({"options.display.window", "окно"})
-                                      : PlayerText({"options.display.fullscreen", "полный экран"});
+// The settings in force, the display as it is now.
+GameSettings SettingsNow() {
+    GameSettings now = RunSettings();
+    now.Window.Display = DisplayNow();
+    return now;
 }
-std::string ScaleText(ScaleMode m) {
-    switch (m) {
-        case ScaleMode::Sharp: return PlayerText({"options.scaling.sharp", "чёткий"});
-        case ScaleMode::Pixel: return PlayerText({"options.scaling.pixel", "целые пиксели"});
-        case ScaleMode::Smooth: return PlayerText({"options.scaling.smooth", "сглаженный"});
-    }
-    return "";
-}
-std::string VsyncText(VsyncMode m) {
-    switch (m) {
-        case VsyncMode::Auto: return PlayerText({"options.vsync.auto", "авто"});
-        case VsyncMode::On: return PlayerText({"options.vsync.on", "вкл."});
-        case VsyncMode::Off: return PlayerText({"options.vsync.off", "выкл."});
-    }
-    return "";
-}
-std::string FocusLossText(FocusLossChoice c) {
-    return c == FocusLossChoice::Pause ? PlayerText({"options.focus_loss.pause", "пауза"})
-                                       : PlayerText({"options.focus_loss.quit", "конец игры"});
-}
+
 std::string PercentText(int value, int max) { return std::to_string((value * Percent + max / 2) / max) + " %"; }
-
-// A number stepped within its bounds; at an end it goes round to the other.
-int StepNumber(int now, int step, int low, int high, int direction) {
-    if (direction > 0) return now >= high ? low : std::min(high, now + step);
-    return now <= low ? high : std::max(low, now - step);
-}
-
 
 }  // namespace
 
-std::string PlayActionText(PlayAction action) { return PlayerText(ActionTexts[int(action)]); }
+std::string PlayActionText(PlayAction action) { return PlayerText(KeySettingOf(action).Label); }
 
 std::string BindingText(const InputBindings& b, PlayAction action) {
     const int button = b.Button[int(action)];
@@ -123,36 +81,34 @@ OptionsModel::OptionsModel(OptionsTarget target) : target_(std::move(target)) {
 
 std::string OptionsModel::Label(size_t row) const {
     const Row& r = rows_.at(row);
-    return r.Kind == OptionRow::Binding ? PlayActionText(r.Action) : PlayerText(LabelText(r.Kind));
+    switch (r.Kind) {
+        case OptionRow::Binding: return PlayActionText(r.Action);
+        case OptionRow::Defaults: return PlayerText(DefaultsLabel);
+        case OptionRow::Back: return PlayerText(BackLabel);
+        default: return PlayerText(SettingOfRow(r.Kind).Label);
+    }
 }
 
 std::string OptionsModel::Value(size_t row) const {
-    const GameSettings& s = RunSettings();
-    const PlatformOptions& w = s.Window;
+    const GameSettings s = SettingsNow();
     const std::string later = " (" + PlayerText(NextStart) + ")";
     const Row& r = rows_.at(row);
     switch (r.Kind) {
-        case OptionRow::Display: return DisplayText(DisplayNow());
-        case OptionRow::Scaling: return ScaleText(w.Scale);
-        case OptionRow::Vsync: return VsyncText(w.Vsync);
-        case OptionRow::Colours:
-            return std::to_string(s.Colors) + (target_.InGame ? later : "");
+        case OptionRow::Colours: return SettingValueLabel(SettingOfRow(r.Kind), s) + (target_.InGame ? later : "");
         case OptionRow::Language:
-            for (const LanguageEntry& l : InstalledLanguages())
-                if (l.code == s.Language) return l.name + (target_.InGame && s.Language != CurrentLanguage() ? later : "");
-            return s.Language;
+            return SettingValueLabel(SettingOfRow(r.Kind), s) +
+                   (target_.InGame && s.Language != CurrentLanguage() ? later : "");
         case OptionRow::MusicVolume:
-            return target_.MusicPlays() ? PercentText(target_.Music(), SettingsMaxVolume) : PlayerText(NoMusic);
-        case OptionRow::SoundVolume: return PercentText(target_.Sound(), SettingsMaxVolume);
-        case OptionRow::PaddleSpeed: return std::to_string(w.KeyboardPaddleSpeed) + " %";
-        case OptionRow::DeadZone: return PercentText(w.ControllerDeadZone, MaxDeadZone);
-        case OptionRow::FocusLoss: return FocusLossText(w.FocusLoss);
+            return target_.MusicPlays() ? PercentText(target_.Music(), SettingOfRow(r.Kind).Max) : PlayerText(NoMusic);
+        case OptionRow::SoundVolume: return PercentText(target_.Sound(), SettingOfRow(r.Kind).Max);
+        case OptionRow::PaddleSpeed: return std::to_string(s.Window.KeyboardPaddleSpeed) + " %";
+        case OptionRow::DeadZone: return PercentText(s.Window.ControllerDeadZone, SettingOfRow(r.Kind).Max);
         case OptionRow::Binding:
             return waiting_ && row == selected_ ? PlayerText(PressKey) : BindingText(s.Bindings, r.Action);
         case OptionRow::Defaults:
         case OptionRow::Back: return "";
+        default: return SettingValueLabel(SettingOfRow(r.Kind), s);
     }
-    return "";
 }
 
 void OptionsModel::Select(size_t row) {
@@ -174,77 +130,39 @@ void OptionsModel::ApplyPlatform() {
 
 void OptionsModel::Step(size_t row, int direction) {
     const Row& r = rows_.at(row);
-    const GameSettings& s = RunSettings();
+    if (r.Kind == OptionRow::Binding || r.Kind == OptionRow::Defaults || r.Kind == OptionRow::Back) return;
+    const Setting& setting = SettingOfRow(r.Kind);
     switch (r.Kind) {
-        case OptionRow::Display: {
-            const DisplayChoice d = Cycle(Displays, DisplayNow(), direction);
-            Change([d](GameSettings& g) { g.Window.Display = d; });
-            ApplyPlatform();
-            break;
-        }
-        case OptionRow::Scaling: {
-            const ScaleMode m = Cycle(Scales, s.Window.Scale, direction);
-            Change([m](GameSettings& g) { g.Window.Scale = m; });
-            ApplyPlatform();
-            break;
-        }
-        case OptionRow::Vsync: {
-            const VsyncMode m = Cycle(Vsyncs, s.Window.Vsync, direction);
-            Change([m](GameSettings& g) { g.Window.Vsync = m; });
-            ApplyPlatform();
-            break;
-        }
-        case OptionRow::Colours: {
-            const int c = Cycle(Colours, s.Colors, direction);
-            Change([c](GameSettings& g) { g.Colors = c; });
-            if (!target_.InGame && target_.ApplyColours) target_.ApplyColours(c);
-            break;
-        }
-        case OptionRow::Language: {
-            const std::vector<LanguageEntry> languages = InstalledLanguages();
-            if (languages.empty()) break;
-            size_t at = 0;
-            while (at < languages.size() && languages[at].code != s.Language) ++at;
-            at = at == languages.size() ? 0 : (at + languages.size() + (direction > 0 ? 1 : languages.size() - 1)) %
-                                                  languages.size();
-            const std::string code = languages[at].code;
-            if (!target_.InGame && target_.ApplyLanguage)
-                target_.ApplyLanguage(code);   // remembers it too
-            else
-                RememberLanguage(code);
-            break;
-        }
         case OptionRow::MusicVolume:
             if (target_.MusicPlays())
-                target_.ApplyVolumes(StepNumber(target_.Music(), OptionsVolumeStep, 0, SettingsMaxVolume, direction),
+                target_.ApplyVolumes(StepWithin(target_.Music(), setting.Step, setting.Min, setting.Max, direction),
                                      target_.Sound());
-            break;
+            return;
         case OptionRow::SoundVolume:
             target_.ApplyVolumes(target_.Music(),
-                                 StepNumber(target_.Sound(), OptionsVolumeStep, 0, SettingsMaxVolume, direction));
-            break;
-        case OptionRow::PaddleSpeed: {
-            const int v = StepNumber(s.Window.KeyboardPaddleSpeed, OptionsPaddleSpeedStep, MinPaddleSpeed,
-                                     MaxPaddleSpeed, direction);
-            Change([v](GameSettings& g) { g.Window.KeyboardPaddleSpeed = v; });
+                                 StepWithin(target_.Sound(), setting.Step, setting.Min, setting.Max, direction));
+            return;
+        default: break;
+    }
+    // The next value is the one after the value in force; the file and the run both take it.
+    GameSettings next = SettingsNow();
+    StepSetting(setting, direction, next);
+    const std::string text = SettingText(setting, next);
+    switch (r.Kind) {
+        case OptionRow::Language:
+            if (!target_.InGame && target_.ApplyLanguage)
+                target_.ApplyLanguage(text);   // remembers it too
+            else
+                RememberLanguage(text);
+            return;
+        case OptionRow::Colours:
+            Change([&](GameSettings& g) { SetSettingText(setting, text, g); });
+            if (!target_.InGame && target_.ApplyColours) target_.ApplyColours(next.Colors);
+            return;
+        default:
+            Change([&](GameSettings& g) { SetSettingText(setting, text, g); });
             ApplyPlatform();
-            break;
-        }
-        case OptionRow::DeadZone: {
-            const int v = StepNumber(s.Window.ControllerDeadZone, OptionsDeadZoneStep, 0, MaxDeadZone, direction);
-            Change([v](GameSettings& g) { g.Window.ControllerDeadZone = v; });
-            ApplyPlatform();
-            break;
-        }
-        case OptionRow::FocusLoss: {
-            const FocusLossChoice c = Cycle(FocusLosses, s.Window.FocusLoss, direction);
-            Change([c](GameSettings& g) { g.Window.FocusLoss = c; });
-            ApplyPlatform();
-            break;
-        }
-        case OptionRow::Binding:
-        case OptionRow::Defaults:
-        case OptionRow::Back: break;
+            return;
     }
 }
 

@@ -68,7 +68,3 @@ std::string PlayActionText(PlayAction action);
 // Its key and, when it has one, its button: "Space / A".
 std::string BindingText(const InputBindings& b, PlayAction action);
 
-// The steps of the number rows.
-constexpr int OptionsVolumeStep = 18600;     // a tenth of the largest volume
-constexpr int OptionsPaddleSpeedStep = 25;   // percent
-constexpr int OptionsDeadZoneStep = 2000;
