@@ -14,12 +14,14 @@
 #include "platform/Timer.h"
 #include "platform/WaveMix.h"
 
+// The game form, kept under its first name (docs/design.md lists the game's own names).
 class TForm1 : public TForm {
 public:
     TForm1();
     ~TForm1() override;
 
     // Components, in the order they sit on the form.
+    // The once-a-second countdowns of the floor barrier (Timer2), the ghost ball (3), the fire ball (4).
     TTimer Timer2;
     TTimer Timer3;
     TTimer Timer4;
@@ -92,14 +94,18 @@ public:
     void DrawHud();
 
     // Collisions and bonuses.
+    // The side tests: ball i against the top, bottom, left, right side of every brick; 1 on a hit.
     int upper(int i);
     int Downer(int i);
     int Lefter(int i);
     int Righter(int i);
+    // A hit on brick j: its sound, explosion and points, its next stage or its removal and drop.
     void CrazyBall(int j);
     void GoodBonus(int j);
     void SuperBonus(int k);
+    // Ball i off the paddle ("бита", the bat): the paddle's zone it meets gives its direction.
     void BAllBita(int i);
+    // The paddle takes the width and picture of PaddleSize, whichever size that is.
     void smallbita();
 
     // Levels.

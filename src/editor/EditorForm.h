@@ -1,7 +1,7 @@
 // TEditorForm, the level editor: a form of its own on the logical 640 x 480 screen, drawn with
 // the game's sprite sheet over the level's own picture, each brick where the game draws it.
 //
-// F9 ("Play") hands the current level to the game form (see PlayFromEditor.h).
+// F9 ("Play") hands the current level to the game form (see shell/PlayFromEditor.h).
 //
 // Mouse: a click or a drag places the chosen brick or drop, the right button clears; a click on
 // the palette (below the grid) chooses. Keys: the arrows move a cell cursor, Space places,

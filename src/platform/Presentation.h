@@ -1,8 +1,8 @@
 // How the window shows the game's one 640 x 480 picture: where the picture goes for each scaling
 // mode, window pixels back to picture pixels, the size a window starts at, when the monitor's
 // vertical sync paces the frames, and the steady 60 Hz schedule used when it does not.
-// Everything here is plain arithmetic, so it is tested without a window; the drawing itself is in
-// Presentation.cpp and declared in WindowInternal.h.
+// Everything here is plain arithmetic (window/Presentation.cpp), so it is tested without a window;
+// the drawing itself is the presenter's, declared in window/Presenter.h.
 #pragma once
 #include <cstdint>
 

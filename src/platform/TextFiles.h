@@ -7,6 +7,19 @@
 #include <cstddef>
 #include <string>
 
+// The two steps every file of the player's is written with (the records, the compiled levels, the
+// settings, the sets): MakeTemporaryFile opens a new file named `namePrefix` and six random
+// characters in `folder` ("" or "." for the current one) with `mode`; once its bytes are written
+// and synced and it is closed, PutTemporaryInPlace gives it the target's name in one step, syncs
+// the folder, and clears the temporaries of the same prefix that killed writes left behind.
+// Both answer false with errno set; a temporary that could not be put in place is removed.
+bool MakeTemporaryFile(const std::string& folder, const std::string& namePrefix, mode_t mode, int& fd,
+                       std::string& path);
+bool PutTemporaryInPlace(const std::string& path, const std::string& target, const std::string& folder,
+                         const std::string& namePrefix);
+// The mode of a new file of the player's: 0666 less the umask.
+mode_t NewFileMode();
+
 // Makes every missing folder of `folder`; the XDG folders are private to their user.
 bool MakeFolders(const std::string& folder);
 

@@ -1,7 +1,9 @@
-// What the player chose, kept between runs in $XDG_CONFIG_HOME/brickfall/brickfall.ini (see the
-// README). The file is read once at start, before the platform; the command line then overrides
-// values for one run only. What the player changes during the run (the sliders, the colours, the
-// language, the window) is written back at once, atomically, and only when a value changed.
+// What the player chose, kept between runs in $XDG_CONFIG_HOME/brickfall/brickfall.ini (see
+// docs/settings.md). The file is read once at start, before the platform; the command line then
+// overrides values for one run only. What the player changes during the run (the sliders, the
+// colours, the language, the level set, the options screen) is written back at once, the window
+// when the run ends; atomically, and only when a value changed. Each key's values and default are
+// the settings' table's (SettingsTable.h).
 #pragma once
 #include <functional>
 #include <string>
@@ -37,7 +39,7 @@ std::string SettingsFilePath();
 // first megabyte is read, and it is named and never written.
 void LoadSettings(const std::string& path);
 
-// The bounds of the values the file takes.
+// The sliders' top, and so the top of the volumes the file takes (the table's bounds).
 constexpr int SettingsMaxVolume = 186000;   // the sliders' largest value
 
 // The player changed something: remember it for the next run (written at once when changed).

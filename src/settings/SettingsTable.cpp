@@ -1,5 +1,8 @@
 #include "settings/SettingsTable.h"
 
+// Each row names the fields it sets; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <algorithm>
 #include <charconv>
 #include <type_traits>
@@ -18,19 +21,19 @@ std::vector<SettingChoice> DisplayChoices() {
             {"window", int(DisplayChoice::Window), {"options.display.window", "окно"}, "--window", "play in a window"}};
 }
 std::vector<SettingChoice> ScaleChoices() {
-    return {{"sharp", int(ScaleMode::Sharp), {"options.scaling.sharp", "чёткий"}},
-            {"pixel", int(ScaleMode::Pixel), {"options.scaling.pixel", "целые пиксели"}},
-            {"smooth", int(ScaleMode::Smooth), {"options.scaling.smooth", "сглаженный"}}};
+    return {{"sharp", int(ScaleMode::Sharp), {"options.scaling.sharp", "чёткий"}, "", ""},
+            {"pixel", int(ScaleMode::Pixel), {"options.scaling.pixel", "целые пиксели"}, "", ""},
+            {"smooth", int(ScaleMode::Smooth), {"options.scaling.smooth", "сглаженный"}, "", ""}};
 }
 std::vector<SettingChoice> VsyncChoices() {
-    return {{"auto", int(VsyncMode::Auto), {"options.vsync.auto", "авто"}},
-            {"on", int(VsyncMode::On), {"options.vsync.on", "вкл."}},
-            {"off", int(VsyncMode::Off), {"options.vsync.off", "выкл."}}};
+    return {{"auto", int(VsyncMode::Auto), {"options.vsync.auto", "авто"}, "", ""},
+            {"on", int(VsyncMode::On), {"options.vsync.on", "вкл."}, "", ""},
+            {"off", int(VsyncMode::Off), {"options.vsync.off", "выкл."}, "", ""}};
 }
-std::vector<SettingChoice> ColourChoices() { return {{"256", 256, {"", "256"}}, {"65536", 65536, {"", "65536"}}}; }
+std::vector<SettingChoice> ColourChoices() { return {{"256", 256, {"", "256"}, "", ""}, {"65536", 65536, {"", "65536"}, "", ""}}; }
 std::vector<SettingChoice> FocusLossChoices() {
-    return {{"quit", int(FocusLossChoice::Quit), {"options.focus_loss.quit", "конец игры"}},
-            {"pause", int(FocusLossChoice::Pause), {"options.focus_loss.pause", "пауза"}}};
+    return {{"quit", int(FocusLossChoice::Quit), {"options.focus_loss.quit", "конец игры"}, "", ""},
+            {"pause", int(FocusLossChoice::Pause), {"options.focus_loss.pause", "пауза"}, "", ""}};
 }
 
 // ---- the rows ----
@@ -66,25 +69,18 @@ const TextKey ActionTexts[PlayActionCount] = {
     {"options.action.leave", "Выйти в меню"},
 };
 
-Setting KeyBinding(int action) {
+// key_<action> or button_<action>, in [controls].
+Setting ActionBinding(SettingKind kind, int action) {
+    const bool key = kind == SettingKind::Key;
     Setting s{.Section = "controls",
-              .Key = std::string("key_") + PlayActionName(PlayAction(action)),
-              .Kind = SettingKind::Key,
+              .Key = std::string(key ? "key_" : "button_") + PlayActionName(PlayAction(action)),
+              .Kind = kind,
               .Label = ActionTexts[action],
-              .Help = KeyHelp,
+              .Help = key ? KeyHelp : ButtonHelp,
               .Action = action};
-    s.GetText = [action](const GameSettings& g) { return KeyName(g.Bindings.Key[action]); };
-    return s;
-}
-
-Setting ButtonBinding(int action) {
-    Setting s{.Section = "controls",
-              .Key = std::string("button_") + PlayActionName(PlayAction(action)),
-              .Kind = SettingKind::Button,
-              .Label = ActionTexts[action],
-              .Help = ButtonHelp,
-              .Action = action};
-    s.GetText = [action](const GameSettings& g) { return ButtonName(g.Bindings.Button[action]); };
+    s.GetText = [key, action](const GameSettings& g) {
+        return key ? KeyName(g.Bindings.Key[action]) : ButtonName(g.Bindings.Button[action]);
+    };
     return s;
 }
 
@@ -102,7 +98,7 @@ std::vector<Setting> MakeTable() {
         [](GameSettings& g) -> int& { return g.SoundVolume; }));
     t.push_back(NumberBacked(
         Setting{.Key = "colors", .Kind = SettingKind::Choice, .Option = "--colors", .OptionValue = "N",
-                .OptionHelp = "the colours preselected on the intro screen", .Choices = ColourChoices(),
+                .OptionHelp = "the intro screen's colours", .Choices = ColourChoices(),
                 .Label = {"options.colours", "Цвета"},
                 .Help = {"settings.help.colors", "сколько цветов выбрано на заставке для следующей игры"},
                 .Applies = SettingApplies::NextGame},
@@ -163,8 +159,8 @@ std::vector<Setting> MakeTable() {
                 .Help = {"settings.help.focus_loss", "что делает игра, если свернуть полный экран"}},
         [](GameSettings& g) -> FocusLossChoice& { return g.Window.FocusLoss; }));
     for (int a = 0; a < PlayActionCount; ++a) {
-        t.push_back(KeyBinding(a));
-        t.push_back(ButtonBinding(a));
+        t.push_back(ActionBinding(SettingKind::Key, a));
+        t.push_back(ActionBinding(SettingKind::Button, a));
     }
     // The defaults are the game's own start values, read off once.
     const GameSettings defaults;
@@ -216,7 +212,7 @@ const Setting& SettingOf(std::string_view key) {
 std::vector<SettingChoice> ChoicesOf(const Setting& setting) {
     if (setting.Key != "language") return setting.Choices;
     std::vector<SettingChoice> languages;
-    for (const LanguageEntry& l : InstalledLanguages()) languages.push_back({l.code, 0, {"", ""}});
+    for (const LanguageEntry& l : InstalledLanguages()) languages.push_back({l.code, 0, {"", ""}, "", ""});
     return languages;
 }
 

@@ -13,6 +13,7 @@
 
 class TEditorForm;
 
+// The intro form, kept under its first name (docs/design.md lists the game's own names).
 class TForm2 : public TForm {
 public:
     TForm2();

@@ -181,12 +181,12 @@ TEST(CommandLineOptions, ABadArgumentIsQuotedShortAndEscaped) {
     }
 }
 
-TEST(CommandLineOptions, TheHelpTheManualAndTheReadmeListEveryOption) {
+TEST(CommandLineOptions, TheHelpTheManualAndTheSettingsDocListEveryOption) {
     UseTheGamesLanguages();
     const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels", "--edit",
                                               "--no-music", "--no-sound", "--help", "--version"};
     const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");
-    const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/README.md");
+    const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/docs/settings.md");
     for (const std::string& option : options) {
         EXPECT_NE(UsageText().find(" " + option), std::string::npos) << option;
         // The manual escapes its dashes.

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "platform/Exceptions.h"
+#include "platform/TextFiles.h"
 
 namespace {
 std::vector<std::string> dataFolders;
@@ -207,22 +208,6 @@ TTypedFile::~TTypedFile() { Drop(); }
 // that only this program makes.
 static std::string TemporaryPrefix(const std::string& base) { return "." + base + ".brickfall-save-"; }
 
-// A write killed before its rename leaves its temporary file behind: the next finished write of
-// the same file clears them away, and nothing else.
-static void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base, const std::string& keep) {
-    const std::string prefix = TemporaryPrefix(base);
-    const std::string where = folder.empty() ? "." : folder;
-    DIR* dir = opendir(where.c_str());
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string path = folder + name;
-        if (path != keep) unlink(path.c_str());
-    }
-    closedir(dir);
-}
-
 void TTypedFile::Assign(const std::string& name) {
     if (file_) Close();
     name_ = InLevelSet(name);
@@ -244,20 +229,17 @@ void TTypedFile::Rewrite() {
     SplitName parts = Split(name_);
     std::string existing = MatchInFolder(parts.folder, parts.base);
     writeTarget_ = existing.empty() ? name_ : existing;
-    std::string pattern = parts.folder + TemporaryPrefix(parts.base) + "XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) throw EInOutError(IoErrorFromErrno(errno, IoError::DiskWrite), name_);
+    int fd = -1;
+    std::string temp;
+    if (!MakeTemporaryFile(parts.folder, TemporaryPrefix(parts.base), NewFileMode(), fd, temp))
+        throw EInOutError(IoErrorFromErrno(errno, IoError::DiskWrite), name_);
     file_ = fdopen(fd, "wb");
     if (!file_) {
         close(fd);
-        unlink(pattern.c_str());
+        unlink(temp.c_str());
         throw EInOutError(IoError::DiskWrite, name_);
     }
-    // mkstemp makes the file private; a data file gets the usual permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    tempPath_ = pattern;
+    tempPath_ = temp;
     writing_ = true;
 }
 
@@ -296,15 +278,11 @@ void TTypedFile::Close() {
         if (failedBefore) return;   // already reported by Write
         throw EInOutError(IoError::DiskWrite, name_);
     }
-    if (std::rename(tempPath_.c_str(), writeTarget_.c_str()) != 0) {
-        int err = errno;
-        unlink(tempPath_.c_str());
-        tempPath_.clear();
-        throw EInOutError(IoErrorFromErrno(err, IoError::DiskWrite), name_);
-    }
-    SplitName parts = Split(name_);
-    RemoveLeftoverTemporaries(parts.folder, parts.base, tempPath_);
+    const SplitName parts = Split(name_);
+    const bool placed = PutTemporaryInPlace(tempPath_, writeTarget_, parts.folder, TemporaryPrefix(parts.base));
+    const int err = errno;
     tempPath_.clear();
+    if (!placed) throw EInOutError(IoErrorFromErrno(err, IoError::DiskWrite), name_);
 }
 
 // Closes without raising; an unfinished write is thrown away.

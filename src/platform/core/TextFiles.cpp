@@ -19,21 +19,6 @@ std::string Folder(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A write killed before its rename leaves its temporary file behind: the next finished write
-// clears them away.
-void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base, const std::string& keep) {
-    const std::string prefix = "." + base + ".";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string path = folder + "/" + name;
-        if (path != keep) unlink(path.c_str());
-    }
-    closedir(dir);
-}
-
 bool WriteAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -74,7 +59,60 @@ bool MayReplace(const std::string& target, std::string& error) {
     error = std::strerror(errno);
     return false;
 }
+std::string FolderOrCurrent(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A write killed before its rename leaves its temporary file behind: the next finished write
+// clears them away, and nothing else.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& namePrefix, const std::string& keep) {
+    DIR* dir = opendir(FolderOrCurrent(folder).c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != namePrefix.size() + 6 || name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
+        const std::string path = InFolder(folder, name);
+        if (path != keep) unlink(path.c_str());
+    }
+    closedir(dir);
+}
 }  // namespace
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool MakeTemporaryFile(const std::string& folder, const std::string& namePrefix, mode_t mode, int& fd,
+                       std::string& path) {
+    path = InFolder(folder, namePrefix + "XXXXXX");
+    fd = mkstemp(path.data());
+    if (fd < 0) return false;
+    // mkstemp makes the file private; the file gets the mode asked for.
+    fchmod(fd, mode);
+    return true;
+}
+
+bool PutTemporaryInPlace(const std::string& path, const std::string& target, const std::string& folder,
+                         const std::string& namePrefix) {
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        unlink(path.c_str());
+        errno = err;
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dirFd = open(FolderOrCurrent(folder).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    RemoveLeftoverTemporaries(folder, namePrefix, path);
+    return true;
+}
 
 bool MakeFolders(const std::string& folder) {
     struct stat st{};
@@ -108,42 +146,28 @@ bool WriteTextFileAtomically(const std::string& path, const std::string& text, s
     }
     if (!MayReplace(target, error)) return false;
     const std::string base = target.substr(target.rfind('/') + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
+    const std::string prefix = "." + base + ".";
+    // The file keeps the mode it had; a new one gets the usual permissions.
+    struct stat st{};
+    const mode_t mode = stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
+    int fd = -1;
+    std::string temp;
+    if (!MakeTemporaryFile(folder, prefix, mode, fd, temp)) {
         error = std::strerror(errno);
         return false;
     }
-    // The file keeps the mode it had; a new one gets the usual permissions.
-    struct stat st{};
-    mode_t mode = 0;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
     int err = errno;
     ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         unlink(temp.c_str());
         error = std::strerror(err ? err : EIO);
         return false;
     }
-    // The rename itself reaches the disk with the folder.
-    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
+    if (!PutTemporaryInPlace(temp, target, folder, prefix)) {
+        error = std::strerror(errno);
+        return false;
     }
-    RemoveLeftoverTemporaries(folder, base, temp);
     return true;
 }
 

@@ -1,5 +1,7 @@
-// The options screen's rows and what changing each one does, without any drawing: every setting
-// of the settings file, each saved at once, and applied at once where the game can apply it.
+// The options screen's rows and what changing each one does, without any drawing. A row names a
+// setting of the settings' table (settings/SettingsTable.h), which gives its label, values, bounds
+// and step; the play actions' keys and buttons and "default keys and buttons" follow. A change is
+// saved at once, and applied at once where the game can apply it.
 #pragma once
 #include <cstdint>
 #include <functional>
