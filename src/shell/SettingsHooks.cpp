@@ -79,10 +79,20 @@ void NoticeVolumes() {
     knownSound = SoundVolume;
 }
 
+// The saved volumes are in force from the start, before the game form first shows: the options
+// screen opened from the intro shows them, and a step there writes only the volume it steps.
+void TakeSavedVolumes() {
+    const GameSettings& s = RunSettings();
+    if (s.MusicVolume >= 0) MusicVolume = s.MusicVolume;
+    if (s.SoundVolume >= 0) SoundVolume = s.SoundVolume;
+    knownMusic = MusicVolume;
+    knownSound = SoundVolume;
+}
+
 }  // namespace
 
 void HookSettings(TForm2& intro, TForm1& game) {
-    knownMusic = knownSound = -1;
+    TakeSavedVolumes();
 
     std::function<void()> introShow = intro.OnShow;
     intro.OnShow = [&intro, introShow] { RunBoth(introShow, [&intro] { ApplyToIntro(intro); }); };

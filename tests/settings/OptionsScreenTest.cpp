@@ -219,6 +219,20 @@ TEST_F(OptionsScreen, FromTheGamesMenuByF2AndBackToTheMenu) {
     EXPECT_EQ(QueryGameScreen(), GameScreen::Menu);
 }
 
+// From the intro, before the game form ever showed: the saved volumes, and a step writes only
+// the volume stepped.
+TEST_F(OptionsScreen, FromTheIntroTheSavedVolumesShowAndOneStepWritesOne) {
+    StartProgram("music_volume = 50000\nsound_volume = 60000\n");
+    OpenFromIntro();
+    EXPECT_EQ(Value(OptionRow::MusicVolume), "27 %");
+    EXPECT_EQ(Value(OptionRow::SoundVolume), "32 %");
+    KeysTo(RowOf(OptionRow::SoundVolume));
+    Key(VK::Left);
+    EXPECT_EQ(Settings(), "music_volume = 50000\nsound_volume = " + std::to_string(60000 - SettingOf("sound_volume").Step) + "\n");
+    EXPECT_EQ(SoundVolume, 60000 - SettingOf("sound_volume").Step);
+    EXPECT_EQ(MusicVolume, 50000);
+}
+
 TEST_F(OptionsScreen, OpeningAndLeavingWritesNothing) {
     StartProgram();
     OpenFromIntro();
