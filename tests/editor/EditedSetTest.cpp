@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "editor/EditedSet.h"
@@ -199,15 +201,36 @@ TEST_F(EditedSetTest, AKillDuringASaveLeavesTheOldOrTheNewFile) {
     }
 }
 
-TEST(EditorPalette, HoldsEveryBrickAndEveryDropWithAName) {
-    const auto palette = editor::Palette();
-    int bricks = 0, drops = 0;
-    for (const auto& p : palette) {
-        EXPECT_FALSE(p.name.empty()) << p.character;
-        (p.drop ? drops : bricks)++;
+// The bricks of the legend file the build makes the game's legend from: character, picture name.
+std::map<char, std::string> LegendFileBricks() {
+    std::map<char, std::string> bricks;
+    std::istringstream text(Slurp(fs::path(BRICKFALL_SOURCE_DIR) / "data" / "levels" / "legend.txt"));
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream fields(line);
+        std::string word, kind, picture;
+        char character = 0;
+        if (fields >> word && word == "brick" && fields >> character >> kind >> picture) bricks[character] = picture;
     }
-    EXPECT_EQ(bricks, int(lv::BuiltinLegend().size()));
-    EXPECT_EQ(drops, 20);
+    return bricks;
+}
+
+// The palette's entries by character: each brick of the legend under its picture's name, each
+// drop under its own.
+TEST(EditorPalette, HoldsEveryBrickAndEveryDropWithAName) {
+    std::map<char, std::string> bricks, drops;
+    for (const auto& p : editor::Palette()) {
+        EXPECT_TRUE((p.drop ? drops : bricks).emplace(p.character, p.name).second) << "twice: " << p.character;
+    }
+    const std::map<char, std::string> legend = LegendFileBricks();
+    ASSERT_FALSE(legend.empty()) << "the legend file was not read";
+    EXPECT_EQ(bricks, legend);
+    const std::map<char, std::string> expectedDrops = {
+        {'1', "drop 1"},   {'2', "drop 2"},   {'3', "drop 3"},   {'4', "drop 4"},   {'5', "drop 5"},
+        {'6', "drop 6"},   {'7', "drop 7"},   {'8', "drop 8"},   {'9', "drop 9"},   {'a', "drop 10"},
+        {'b', "drop 11"},  {'c', "drop 12"},  {'d', "drop 13"},  {'e', "drop 14"},  {'f', "drop 15"},
+        {'g', "drop 16"},  {'h', "drop 17"},  {'i', "drop 18"},  {'j', "drop 19"},  {'?', "random drop"},
+    };
+    EXPECT_EQ(drops, expectedDrops);
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
 // Which folder the game runs from, built in place and installed, and where "Records" then goes.
 #include <gtest/gtest.h>
 #include <strings.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "platform/Files.h"
 #include "shell/GameFolders.h"
 #include "support/GameFixture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -97,19 +99,34 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"AFolderNamedLikeTheMarkerIsNoData", Marker::Folder, "@", Expect::XdgFolder}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
-// Root may write anywhere, so this case only runs for an ordinary user.
+// Root may write anywhere, so the folders are chosen by an ordinary user: a child process that
+// names them on its stderr, one a line (the folder run from, then the data folders).
 TEST_F(GameFoldersTest, DataBesideAReadOnlyProgramIsReadFromThere) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     Touch(program / "super.bmp");
     fs::permissions(program, fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     ScopedEnv xdgEnv("XDG_DATA_HOME", (root / "xdg").string());
 
-    GameFolders chosen = ChooseGameFolders(program.string());
+    int status = -1;
+    const std::string named = AsUnprivileged(
+        [&] {
+            const GameFolders chosen = ChooseGameFolders(program.string());
+            std::fprintf(stderr, "%s\n", chosen.current.c_str());
+            for (const std::string& data : chosen.data) std::fprintf(stderr, "%s\n", data.c_str());
+            return 0;
+        },
+        status);
     fs::permissions(program, fs::perms::owner_write, fs::perm_options::add);
 
-    EXPECT_EQ(fs::path(chosen.current), root / "xdg" / "brickfall");
-    ASSERT_EQ(chosen.data.size(), 1u);
-    EXPECT_EQ(fs::path(chosen.data[0]), program);
+    ASSERT_NE(status, CouldNotDropPrivileges) << "could not become an unprivileged user";
+    ASSERT_EQ(status, 0) << named;
+    std::istringstream lines(named);
+    std::string current, data, more;
+    std::getline(lines, current);
+    std::getline(lines, data);
+    EXPECT_EQ(fs::path(current), root / "xdg" / "brickfall");
+    EXPECT_EQ(fs::path(data), program);
+    EXPECT_FALSE(std::getline(lines, more)) << "one data folder only, not also " << more;
 }
 
 TEST_F(GameFoldersTest, EnteringCreatesThePerUserFolderAndReadsDataFromTheInstalledOne) {

@@ -1,6 +1,7 @@
 // The level library the game and the generator share: every check with a sound and a faulty
 // case, each fault named by file, line and column; level-set files; and the game's own levels
-// compiled here giving the generator's files byte for byte.
+// compiled here giving the generator's files byte for byte, and for a few of them the bytes
+// stored in fixtures/.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,9 +56,15 @@ const int kFullRows = 12;   // 12 x 17 = 204 bricks, over the table's 200
 
 std::vector<std::string> Rows(int n, const std::string& row) { return std::vector<std::string>(size_t(n), row); }
 
+// `n` red bricks, full rows first, the rest from column 0 of the row after.
+std::vector<std::string> RedBricks(int n) {
+    std::vector<std::string> rows = Rows(n / lv::kGridCols, Row(std::string(lv::kGridCols, 'r')));
+    if (n % lv::kGridCols) rows.push_back(Row(std::string(size_t(n % lv::kGridCols), 'r')));
+    return rows;
+}
+
 TEST(LevelSource, EveryCheckPassesTheSoundLevelAndNamesTheFaultyCell) {
-    std::vector<std::string> twoHundred = Rows(11, Row("rrrrrrrrrrrrrrrrr"));
-    twoHundred.push_back(Row("rrrrrrrrrrrrr"));   // 187 + 13
+    const std::vector<std::string> twoHundred = RedBricks(200), twoHundredOne = RedBricks(201);
     std::vector<std::string> tooMany = Rows(kFullRows, Row("rrrrrrrrrrrrrrrrr"));
     const CheckCase cases[] = {
         {"overlap of a revealed hidden brick with its right neighbour",
@@ -83,6 +90,46 @@ TEST(LevelSource, EveryCheckPassesTheSoundLevelAndNamesTheFaultyCell) {
         {"no such music", {Row("r")}, {Row("r")}, 2, 23, nullptr, "bad.txt:2:1: music 23 does not exist"},
         {"more bricks than the table holds", twoHundred, tooMany, 2, 5, nullptr,
          "bad.txt:15:14: more than 200 bricks"},
+        {"one brick more than the table holds", twoHundred, twoHundredOne, 2, 5, nullptr,
+         "bad.txt:15:14: more than 200 bricks"},
+        {"bricks to win that are not the removable ones",
+         {Row("rr")}, {Row("rr")}, 2, 5, [](lv::Level& l) { l.entry.BricksLeft = 3; },
+         "bad.txt: bricks to win is 3 but 2 can be removed"},
+        {"a brick count that is not the bricks'",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.entry.BrickCount = 2; },
+         "bad.txt: brick count does not match the bricks"},
+        {"no music 0", {Row("r")}, {Row("r")}, 2, 0, nullptr, "bad.txt:2:1: music 0 does not exist"},
+        {"two bricks overlapping",
+         {Row("rr")}, {Row("rr")}, 2, 5, [](lv::Level& l) { l.bricks[1].X = 30; l.bricks[1].Y = 70; },
+         "bad.txt:4:2: brick 2 at (30, 70) overlaps brick 1"},
+        {"left of the play area",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].X = -2; },
+         "bad.txt:4:1: brick 1 at (-2, 64) leaves the play area"},
+        {"under the column of lives and bars",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].X = 580; },
+         "bad.txt:4:1: brick 1 at (580, 64) leaves the play area"},
+        {"too low for the paddle",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].Y = 370; },
+         "bad.txt:4:1: brick 1 at (14, 370) leaves the play area"},
+        {"over the score, higher up",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].X = 450; l.bricks[0].Y = 30; },
+         "bad.txt:4:1: brick 1 at (450, 30) covers the score"},
+        {"a kind without a rule",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].Kind = 17; },
+         "bad.txt:4:1: brick 1 at (14, 64) has kind 17, which has no rule"},
+        {"a bonus that does not exist",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].Bonus = 21; },
+         "bad.txt:4:1: brick 1 at (14, 64) has bonus 21, which does not exist"},
+        {"a picture off the sprite sheet",
+         {Row("r")}, {Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[0].SrcX = 620; },
+         "bad.txt:4:1: brick 1 at (14, 64) takes its picture from outside the sprite sheet"},
+        {"only steel", {Row("#r")}, {Row("#")}, 2, 5, nullptr, "bad.txt:3:1: nothing to destroy"},
+        {"a revealed hidden brick over its neighbour among others",
+         {Row("?.r.r")}, {Row("?r.r")}, 2, 5, nullptr,
+         "bad.txt:4:2: brick 2 at (48, 64) overlaps brick 1 when that one is revealed"},
+        {"the armoured brick's last, taller stage",
+         {Row("H"), Row("r")}, {Row("H"), Row("r")}, 2, 5, [](lv::Level& l) { l.bricks[1].Y = 80; },
+         "bad.txt:5:1: brick 2 at (14, 80) overlaps brick 1"},
     };
     for (const CheckCase& c : cases) {
         const lv::Level good = lv::ParseLevel(LevelText(c.good), "good.txt", lv::BuiltinLegend());
@@ -209,17 +256,55 @@ std::vector<uint8_t> ReadData(const std::string& path) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+// The expected bytes of a few of the game's levels, stored as text: an "entry" line with the list
+// entry's four fields, then each brick's seventeen record fields, all as numbers, "#" to the
+// end of a line a comment.
+struct StoredLevel {
+    std::vector<uint8_t> entry, file;
+};
+
+void AppendLittleEndian(std::vector<uint8_t>& bytes, long long value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(int32_t(value)) >> (8 * i)));
+}
+
+StoredLevel ReadStoredLevel(const std::string& path) {
+    constexpr size_t kEntryFields = 4, kRecordFields = 17;
+    StoredLevel stored;
+    std::istringstream text(ReadText(path));
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string first;
+        if (!(fields >> first)) continue;
+        const bool entry = first == "entry";
+        std::vector<uint8_t>& bytes = entry ? stored.entry : stored.file;
+        const size_t before = bytes.size();
+        if (!entry) AppendLittleEndian(bytes, std::stoll(first));
+        for (long long v; fields >> v;) AppendLittleEndian(bytes, v);
+        EXPECT_EQ(bytes.size() - before, 4 * (entry ? kEntryFields : kRecordFields)) << path << ": " << line;
+    }
+    return stored;
+}
+
+std::string SourceLevelName(int n) { return "level" + std::to_string(n); }
+
+lv::Level SourceLevel(int n) {
+    const std::string name = SourceLevelName(n);
+    return lv::ParseLevel(ReadText(std::string(BRICKFALL_SOURCE_DIR) + "/data/levels/" + name + ".txt"), name,
+                          lv::BuiltinLegend());
+}
+
 // The game's thirteen levels: from the sources, and from the set file that ships them, the
-// game's library gives the generator's files byte for byte.
-TEST(LevelSet, BuiltinLevelsGiveTheGeneratedFiles) {
-    const std::string game = BRICKFALL_GAME_DIR, sources = std::string(BRICKFALL_SOURCE_DIR) + "/data/levels/";
+// game's library gives the generator's files byte for byte; and for a few of them (every kind
+// a level starts with among them) those bytes are the ones stored beside this test.
+TEST(LevelSet, BuiltinLevelsGiveTheStoredAndTheGeneratedFiles) {
+    const std::string game = BRICKFALL_GAME_DIR;
     const lv::LevelSet shipped = lv::CompileLevelSet(ReadText(game + "/brickfall.levels"), "brickfall.levels");
     ASSERT_EQ(shipped.levels.size(), 13u);
     EXPECT_EQ(shipped.name, "Brickfall");
     std::vector<lv::Level> fromSources;
     for (int n = 1; n <= 13; ++n) {
-        const std::string name = "level" + std::to_string(n);
-        fromSources.push_back(lv::ParseLevel(ReadText(sources + name + ".txt"), name, lv::BuiltinLegend()));
+        const std::string name = SourceLevelName(n);
+        fromSources.push_back(SourceLevel(n));
         const std::vector<uint8_t> generated = ReadData(game + "/" + name);
         ASSERT_FALSE(generated.empty()) << name;
         EXPECT_EQ(lv::EncodeLevelFile(fromSources.back()), generated) << name;
@@ -227,6 +312,23 @@ TEST(LevelSet, BuiltinLevelsGiveTheGeneratedFiles) {
     }
     EXPECT_EQ(lv::EncodeLevelList(fromSources), ReadData(game + "/levels"));
     EXPECT_EQ(lv::EncodeLevelList(shipped.levels), ReadData(game + "/levels"));
+
+    const std::vector<uint8_t> list = ReadData(game + "/levels");
+    for (int n : {3, 7, 12}) {
+        const std::string name = SourceLevelName(n);
+        SCOPED_TRACE(name);
+        const StoredLevel stored = ReadStoredLevel(std::string(BRICKFALL_SOURCE_DIR) + "/tests/levels/fixtures/" + name +
+                                                   ".records");
+        ASSERT_FALSE(stored.file.empty());
+        const lv::Level level = SourceLevel(n);
+        EXPECT_EQ(lv::EncodeLevelFile(level), stored.file);
+        EXPECT_EQ(lv::EncodeLevelList({level}), stored.entry);
+        EXPECT_EQ(ReadData(game + "/" + name), stored.file);
+        const size_t entryBytes = stored.entry.size(), at = size_t(n - 1) * entryBytes;
+        ASSERT_GE(list.size(), at + entryBytes);
+        EXPECT_EQ(std::vector<uint8_t>(list.begin() + ptrdiff_t(at), list.begin() + ptrdiff_t(at + entryBytes)),
+                  stored.entry);
+    }
 }
 
 }  // namespace

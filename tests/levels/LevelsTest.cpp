@@ -387,13 +387,16 @@ TEST_F(LevelsTest, FailedLoadsKeepTheBrickCountSound) {
     }
 }
 
-// More bricks than the table holds: the table is filled, the game set up, then it is reported.
-TEST_F(LevelsTest, OverfullEntryFillsTheTableAndIsReported) {
+// A level of as many bricks as the table holds plays as it is; more are cut to the table, the
+// game set up, and then it is reported.
+TEST_F(LevelsTest, AFullEntryPlaysAndAnOverfullOneFillsTheTableAndIsReported) {
     struct Case {
         int count;
         int records;
+        bool overfull;
     };
-    for (const Case& c : {Case{201, 201}, Case{250, 250}, Case{1000, 210}}) {
+    for (const Case& c : {Case{BrickCapacity, BrickCapacity, false}, Case{201, 201, true}, Case{250, 250, true},
+                          Case{1000, 210, true}}) {
         SCOPED_TRACE(c.count);
         std::vector<TSpriteRec> bricks;
         for (int r = 1; r <= c.records; ++r) bricks.push_back(LevelBrick(1, r));
@@ -405,10 +408,11 @@ TEST_F(LevelsTest, OverfullEntryFillsTheTableAndIsReported) {
 
         try {
             Form1->StartGame();
-            ADD_FAILURE() << "an overfull level must be reported";
+            if (c.overfull) ADD_FAILURE() << "an overfull level must be reported";
         } catch (const EInOutError&) {
             ADD_FAILURE() << "not a file error";
         } catch (const Exception& e) {
+            EXPECT_TRUE(c.overfull) << "a full table is no fault: " << e.what();
             EXPECT_NE(std::string(e.what()).find("200"), std::string::npos) << e.what();
         }
         EXPECT_EQ(BrickCount, BrickCapacity);
@@ -416,7 +420,11 @@ TEST_F(LevelsTest, OverfullEntryFillsTheTableAndIsReported) {
         EXPECT_EQ(Lives, 3) << "the game is set up all the same";
         EXPECT_EQ(LevelNo, 1);
 
-        EXPECT_THROW(Form1->Newmission(), Exception);
+        if (c.overfull) {
+            EXPECT_THROW(Form1->Newmission(), Exception);
+        } else {
+            EXPECT_NO_THROW(Form1->Newmission());
+        }
         EXPECT_EQ(LevelNo, 2);
         EXPECT_EQ(BrickCount, BrickCapacity);
         EXPECT_EQ(FadeInOn, 1);

@@ -530,6 +530,14 @@ TEST(GeneratedVideo, TheIntroEndsOnTheLitTitleCard) {
     }
 }
 
+// Each level's bricks and the bricks to destroy to win it, counted in the grids of data/levels:
+// every brick character, and all of them but steel '#', gold '%' and the hidden '?'.
+struct LevelCounts {
+    int bricks, toDestroy;
+};
+constexpr LevelCounts kLevelCounts[13] = {{78, 78}, {64, 64},  {64, 64}, {76, 63},  {86, 83},  {76, 72},  {74, 71},
+                                          {106, 98}, {102, 92}, {91, 73}, {125, 120}, {67, 64}, {127, 104}};
+
 TEST(GeneratedLevels, ListAndFilesAgree) {
     std::vector<uint8_t> list = Bytes(kGame / "levels");
     ASSERT_GE(list.size(), 13u * 16);
@@ -541,16 +549,16 @@ TEST(GeneratedLevels, ListAndFilesAgree) {
         std::vector<uint8_t> file = Bytes(kGame / ("level" + std::to_string(n)));
         EXPECT_LE(e[0], 200);
         ASSERT_EQ(file.size(), size_t(e[0]) * 68) << "level" << n;
-        int removable = 0, work = 0;
+        int work = 0;
         for (int r = 0; r < e[0]; ++r) {
             int32_t f[17];
             std::memcpy(f, file.data() + r * 68, 68);
             kinds.insert(f[11]);
-            removable += f[11] != 0 && f[11] != 15;
             // hits needed: the multi-stage kinds take several
             work += f[11] == 3 || f[11] == 6 || f[11] == 15 ? 2 : (f[11] == 8 || f[11] == 11) ? 4 : f[11] == 0 ? 0 : 1;
         }
-        EXPECT_EQ(e[1], removable) << "level" << n;
+        EXPECT_EQ(e[0], kLevelCounts[n - 1].bricks) << "level" << n;
+        EXPECT_EQ(e[1], kLevelCounts[n - 1].toDestroy) << "level" << n;
         EXPECT_TRUE(fs::exists(kGame / ("pictur" + std::to_string(e[2]) + ".bmp"))) << "level" << n;
         EXPECT_TRUE(fs::exists(kGame / ("mid" + std::to_string(e[3]) + ".mid"))) << "level" << n;
         pictures.insert(e[2]);

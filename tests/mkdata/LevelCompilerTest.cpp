@@ -1,4 +1,5 @@
-// The level compiler and every check that keeps a faulty level out of the build.
+// The level compiler as the generator uses it, and the checks of the game's own set; the checks
+// of one level are a table in the level library's tests (tests/levels/LevelSourceTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,54 +116,6 @@ Level Sound(std::vector<BrickRec> bricks) {
     l.entry.Picture = 1;
     l.entry.Music = 1;
     return l;
-}
-
-// Every check of a compiled level, each on a level that is sound but for one fault.
-TEST(LevelChecks, EachFaultFailsTheLevel) {
-    ASSERT_TRUE(CheckLevel(Sound({Brick(14, 64), Brick(48, 64)}), 13, 22).empty());
-    struct Case { const char* what; Level level; const char* message; };
-    std::vector<BrickRec> many;
-    for (int i = 0; i < 201; ++i) many.push_back(Brick(14 + 34 * (i % 17), 64 + 18 * (i / 17) % 300));
-    Level tooMany = Sound(many);
-    Level wrongCount = Sound({Brick(14, 64), Brick(48, 64)});
-    wrongCount.entry.BricksLeft = 3;
-    Level noPicture = Sound({Brick(14, 64)});
-    noPicture.entry.Picture = 14;
-    Level noMusic = Sound({Brick(14, 64)});
-    noMusic.entry.Music = 0;
-    Level countMismatch = Sound({Brick(14, 64)});
-    countMismatch.entry.BrickCount = 2;
-    BrickRec badBonus = Brick(14, 64);
-    badBonus.Bonus = 21;
-    BrickRec offSheet = Brick(14, 64);
-    offSheet.SrcX = 620;
-    const Case cases[] = {
-        {"over 200 bricks", tooMany, "more than 200"},
-        {"bricks to win wrong", wrongCount, "can be removed"},
-        {"picture missing", noPicture, "picture 14"},
-        {"music missing", noMusic, "music 0"},
-        {"brick count", countMismatch, "brick count"},
-        {"overlap", Sound({Brick(14, 64), Brick(30, 70)}), "overlaps"},
-        {"outside left", Sound({Brick(-2, 100)}), "leaves the play area"},
-        {"under the HUD column", Sound({Brick(580, 100)}), "leaves the play area"},
-        {"too low", Sound({Brick(100, 370)}), "leaves the play area"},
-        {"covers the score", Sound({Brick(450, 30)}), "covers the score"},
-        {"kind without rule", Sound({Brick(14, 64, 17)}), "has no rule"},
-        {"bonus unknown", Sound({badBonus}), "bonus 21"},
-        {"picture off the sheet", Sound({offSheet}), "outside the sprite sheet"},
-        {"only steel", Sound({Brick(14, 64, 0)}), "never be won"},
-        // a hidden brick grows to 40 x 22 when revealed: its neighbour must leave room
-        {"revealed brick would overlap", Sound({Brick(14, 64, 15), Brick(48, 64), Brick(100, 64)}), "overlaps"},
-        // the armoured brick's last stage is 17 high
-        {"armour stage would overlap", Sound({Brick(14, 64, 8), Brick(14, 80)}), "overlaps"},
-    };
-    for (const Case& c : cases) {
-        auto faults = CheckLevel(c.level, 13, 22);
-        ASSERT_FALSE(faults.empty()) << c.what;
-        bool found = false;
-        for (auto& f : faults) found = found || f.find(c.message) != std::string::npos;
-        EXPECT_TRUE(found) << c.what << ": " << faults.front();
-    }
 }
 
 TEST(LevelChecks, SetNeedsEveryKindAndOwnPicturesAndMusic) {

@@ -60,20 +60,28 @@ INSTANTIATE_TEST_SUITE_P(Times, TimeBars,
                                            BarCase{10, 5, TRect{610, 410, 639, 429}},
                                            BarCase{0, 0, TRect{}}, BarCase{-1, -1, TRect{}}));
 
-TEST_F(ObjectsTest, TwentyTwoLivesDrawTwentyOne) {
-    Lives = 22;
+struct LivesCase {
+    int lives;
+    int drawn;     // lives shown down the right edge, 20 pixels apart
+    TRect bounds;
+};
+
+class LivesColumn : public ObjectsTest, public ::testing::WithParamInterface<LivesCase> {};
+
+TEST_P(LivesColumn, DrawsTheLivesDownFromRow60) {
+    const LivesCase& c = GetParam();
+    Lives = c.lives;
     form->DrawHud();
     ClearScoreArea();
-    for (int i = 0; i < 21; ++i) EXPECT_TRUE(Shows(600, 60 + 20 * i, TRect{560, 198, 600, 210})) << "life " << i + 1;
-    EXPECT_EQ(DrawnBounds(), (TRect{600, 60, 640, 472}));
+    for (int i = 0; i < c.drawn; ++i) EXPECT_TRUE(Shows(600, 60 + 20 * i, TRect{560, 198, 600, 210})) << "life " << i + 1;
+    EXPECT_EQ(DrawnBounds(), c.bounds);
 }
 
-TEST_F(ObjectsTest, ThreeLives) {
-    Lives = 3;
-    form->DrawHud();
-    ClearScoreArea();
-    EXPECT_EQ(DrawnBounds(), (TRect{600, 60, 640, 112}));
-}
+// 22 lives draw 21, all the column holds.
+INSTANTIATE_TEST_SUITE_P(Lives, LivesColumn,
+                         ::testing::Values(LivesCase{22, 21, TRect{600, 60, 640, 472}},
+                                           LivesCase{3, 3, TRect{600, 60, 640, 112}}),
+                         [](const auto& info) { return std::to_string(info.param.lives) + "Lives"; });
 
 TEST_F(ObjectsTest, BarrierRowSpansNineTo630) {
     BarrierTime = 5;

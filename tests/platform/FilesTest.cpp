@@ -68,6 +68,10 @@ TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
     fs::create_directory("data");
     WriteText("data/Level1", "l");
     WriteText("data/super.bmp", "other");
+    // Two spellings of one name in a folder: each is found as it is spelt.
+    fs::create_directory("both");
+    WriteText("both/records", "lower");
+    WriteText("both/Records", "capital");
     SetDataFolders({"nowhere", folder + "/data"});
     struct Case {
         const char* name;
@@ -77,6 +81,7 @@ TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
         {"super.bmp", "super.bmp"},       {"Super.bmp", "super.bmp"},      {"SUPER.BMP", "super.bmp"},
         {"records", "Records"},           {"level1", folder + "/data/Level1"}, {"absent", "absent"},
         {"./super.BMP", "./super.bmp"},
+        {"both/records", "both/records"}, {"both/Records", "both/Records"},
     };
     for (const Case& c : cases) EXPECT_EQ(ResolveFileName(c.name), c.expected) << c.name;
     EXPECT_TRUE(FileExists("LEVEL1"));

@@ -11,6 +11,8 @@
 namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+// Full rows that make two fifths of the picture, where a change becomes the whole picture.
+constexpr int kTwoFifthsRows = kHeight * 2 / 5;
 
 struct Picture {
     explicit Picture(int bytesPerPixel) : bytes(bytesPerPixel), pixels(size_t(kWidth * kHeight * bytesPerPixel), 7) {}
@@ -62,8 +64,13 @@ const ChangeCase kChanges[] = {
          p.Fill(Rect(114, 102, 124, 112), 2);
      },
      0, false, {Rect(100, 100, 124, 112)}},
+    {"AOnePixelColumnTwoHundredRowsHighIsOneArea", 1, [](Picture& p) { p.Fill(Rect(300, 100, 301, 300), 1); }, 0, false,
+     {Rect(300, 100, 301, 300)}},
     {"TheFullScreen", 1, [](Picture& p) { p.Fill(Rect(0, 0, kWidth, kHeight), 3); }, 0, true, {}},
     {"MostOfTheScreen", 2, [](Picture& p) { p.Fill(Rect(0, 0, kWidth, 300), 3); }, 0, true, {}},
+    {"ExactlyTwoFifthsOfTheScreenIsNotAll", 1, [](Picture& p) { p.Fill(Rect(0, 0, kWidth, kTwoFifthsRows), 3); }, 0,
+     false, {Rect(0, 0, kWidth, kTwoFifthsRows)}},
+    {"ARowOverTwoFifthsIsAll", 1, [](Picture& p) { p.Fill(Rect(0, 0, kWidth, kTwoFifthsRows + 1), 3); }, 0, true, {}},
     {"ANewPaletteWithoutPixelChanges", 1, [](Picture&) {}, 5, true, {}},
     {"ANewPaletteMeansNothingAt16Bits", 2, [](Picture&) {}, 5, false, {}},
 };

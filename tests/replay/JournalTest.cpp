@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kSessionTurns = 40;
 constexpr int kTimerInterval = 50;
+constexpr char kNote[] = "journal test";
 
 // What happens at a turn of the recorded session, before the turn runs.
 void Script(int turn, TForm& first) {
@@ -42,11 +44,12 @@ void Script(int turn, TForm& first) {
             break;
         }
         case 9:
-            headless::MouseMove(-5, 3);  // two moves in a row merge into one
+            headless::MouseMove(320, 3);  // two moves in a row merge into one
             headless::MouseMove(639, 479);
             break;
         case 13: headless::KeyDown(VK::Home); break;
         case 21: headless::MouseDown(TMouseButton::mbMiddle); break;
+        case 30: headless::MouseMove(-5, -7); break;  // left of and above the picture
         default: break;
     }
 }
@@ -94,7 +97,7 @@ protected:
 
         if (record) {
             SetManualTimeOfDay(TimeOfDay{23, 59, 59, 990});
-            EXPECT_TRUE(StartRecording(Path(), "journal test"));
+            EXPECT_TRUE(StartRecording(Path(), kNote));
         } else {
             // The live clock is far from the recorded one: only the journal can give its readings.
             SetManualTimeOfDay(TimeOfDay{7, 0, 0, 0});
@@ -144,15 +147,16 @@ TEST_F(JournalTest, AReplayGetsTheSameMessagesAtTheSameTurnsAndTheSameClock) {
     // The session is worth replaying: input of every kind, timer ticks and the midnight wrap.
     for (const char* part :
          {"second move 10,20", "second click", "second down 1 600,470", "second key 27", "second char 27",
-          "second char 192", "first paint", "second move 639,479", "second down 2", "timer tick", "time 0:0:0."})
+          "second char 192", "first paint", "second move 639,479", "second move -5,-7", "second down 2",
+          "timer tick", "time 0:0:0."})
         EXPECT_TRUE(Contains(recorded, part)) << part;
-    EXPECT_FALSE(Contains(recorded, "move -5,3")) << "merged with the move after it";
+    EXPECT_FALSE(Contains(recorded, "move 320,3")) << "merged with the move after it";
 
     std::vector<std::string> replayed = Session(false);
     EXPECT_EQ(ReplayTurns(), uint64_t(kSessionTurns));
     EXPECT_TRUE(ReplayFinished());
     EXPECT_EQ(ReplayMismatch(), "");
-    EXPECT_EQ(ReplayNote(), "journal test");
+    EXPECT_EQ(ReplayNote(), kNote);
     EXPECT_EQ(replayed, recorded);
 }
 
@@ -188,12 +192,18 @@ TEST_F(JournalTest, ACutOrDamagedJournalReplaysWhatItHolds) {
         b.insert(b.end(), added.begin(), added.end());
         return b;
     };
+    // The magic "BFJ1", the note's length in one byte, the note: what a session killed before its
+    // first turn leaves.
+    constexpr size_t kMagicBytes = 4;
+    const auto header = whole.begin() + ptrdiff_t(kMagicBytes + 1 + std::strlen(kNote));
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         Damage damage;
+        bool anyTurn = true;   // a turn is kept
     };
     const Case cases[] = {
+        {"killed before its first turn", std::vector<uint8_t>(whole.begin(), header), Damage::None, false},
         {"end record lost", tail({}), Damage::None},
         {"cut inside a message", tail({'M', 0, 3}), Damage::Found},
         {"unknown record", tail({'Z', 0}), Damage::Found},
@@ -209,7 +219,8 @@ TEST_F(JournalTest, ACutOrDamagedJournalReplaysWhatItHolds) {
         WriteJournal(c.bytes);
         ASSERT_TRUE(StartReplay(Path()));
         EXPECT_LE(ReplayTurns(), uint64_t(kSessionTurns));
-        EXPECT_GT(ReplayTurns(), 0u);
+        EXPECT_EQ(ReplayTurns() > 0, c.anyTurn);
+        EXPECT_EQ(ReplayNote(), kNote);
         if (c.damage != Damage::EitherWay) {
             EXPECT_EQ(ReplayMismatch().find("damaged") != std::string::npos, c.damage == Damage::Found)
                 << ReplayMismatch();

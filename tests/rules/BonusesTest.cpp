@@ -264,13 +264,16 @@ int& CounterOf(int effect) {
     return effect == 8 ? BarrierTime : effect == 13 ? GhostBallTime : FireBallTime;
 }
 
+TTimer& TimerOf(TForm1& form, int effect) {
+    return effect == 8 ? form.Timer2 : effect == 13 ? form.Timer3 : form.Timer4;
+}
+
 TEST_P(PowerUpCounters, TenMoreButNeverAboveSeventyTwo) {
     const CounterCase& c = GetParam();
     CounterOf(c.effect) = c.before;
     CatchDrop(c.effect);
     EXPECT_EQ(CounterOf(c.effect), c.after);
-    TTimer& timer = c.effect == 8 ? form->Timer2 : c.effect == 13 ? form->Timer3 : form->Timer4;
-    EXPECT_TRUE(timer.Enabled());
+    EXPECT_TRUE(TimerOf(*form, c.effect).Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,33 +322,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BallLooks,
                          ::testing::Values(BallLookCase{9, 320, 5, 15}, BallLookCase{10, 351, 3, 20},
                                            BallLookCase{11, 385, 5, 22}));
 
-TEST_F(Catch, GhostBallEndsTheFireBall) {
-    FireBallTime = 20;
-    form->Timer4.SetEnabled(true);
-    CatchDrop(13);
-    EXPECT_EQ(BallSrcX, 532);
-    EXPECT_EQ(BallSrcY, 236);
-    EXPECT_EQ(BallW, 16);
-    EXPECT_EQ(BallH, 16);
-    EXPECT_EQ(GhostBallTime, 10);
-    EXPECT_TRUE(form->Timer3.Enabled());
-    EXPECT_EQ(FireBallTime, 0);
-    EXPECT_FALSE(form->Timer4.Enabled());
+// The ghost ball (13) and the fire ball (14) each end the other.
+struct SpecialBallCase {
+    int effect;
+    int srcX, srcY, size;
+    int ended;   // the effect it ends
+};
+
+class SpecialBalls : public Catch, public ::testing::WithParamInterface<SpecialBallCase> {};
+
+TEST_P(SpecialBalls, EachEndsTheOther) {
+    const SpecialBallCase& c = GetParam();
+    CounterOf(c.ended) = 20;
+    TimerOf(*form, c.ended).SetEnabled(true);
+    CatchDrop(c.effect);
+    EXPECT_EQ(BallSrcX, c.srcX);
+    EXPECT_EQ(BallSrcY, c.srcY);
+    EXPECT_EQ(BallW, c.size);
+    EXPECT_EQ(BallH, c.size);
+    EXPECT_EQ(CounterOf(c.effect), 10);
+    EXPECT_TRUE(TimerOf(*form, c.effect).Enabled());
+    EXPECT_EQ(CounterOf(c.ended), 0);
+    EXPECT_FALSE(TimerOf(*form, c.ended).Enabled());
 }
 
-TEST_F(Catch, FireBallEndsTheGhostBall) {
-    GhostBallTime = 20;
-    form->Timer3.SetEnabled(true);
-    CatchDrop(14);
-    EXPECT_EQ(BallSrcX, 555);
-    EXPECT_EQ(BallSrcY, 235);
-    EXPECT_EQ(BallW, 18);
-    EXPECT_EQ(BallH, 18);
-    EXPECT_EQ(FireBallTime, 10);
-    EXPECT_TRUE(form->Timer4.Enabled());
-    EXPECT_EQ(GhostBallTime, 0);
-    EXPECT_FALSE(form->Timer3.Enabled());
-}
+INSTANTIATE_TEST_SUITE_P(GhostAndFire, SpecialBalls,
+                         ::testing::Values(SpecialBallCase{13, 532, 236, 16, 14}, SpecialBallCase{14, 555, 235, 18, 13}),
+                         [](const auto& info) {
+                             return std::string(info.param.effect == 13 ? "GhostBallEndsTheFireBall"
+                                                                        : "FireBallEndsTheGhostBall");
+                         });
 
 TEST_F(Catch, BallsReverseAndSlowDown) {
     AddBall(100, 100, -1, 3, 2.0);

@@ -179,6 +179,7 @@ const std::vector<ShapeCase> ShapeCases = {
      "future_key = 7\n[network]\nmusic_volume = 5\nport = 1\n[controls]\nmusic_volume = 6\n", -1, {}},
     {"a top key inside [controls] is not that key", "[controls]\nmusic_volume = 600\n", -1, {}},
     {"a section header for the top again", "[controls]\n[ ]\nmusic_volume = 600\n", 600, {}},
+    {"an empty section header", "[]\nmusic_volume = 600\n", 600, {1}},
     {"no '='", "music_volume 600\nmusic_volume = 1200\n", 1200, {1}},
     {"an empty key", "= 600\n", -1, {1}},
     {"a header without its ]", "[controls\nmusic_volume = 600\n", 600, {1}},
@@ -311,7 +312,9 @@ TEST_F(SettingsRead, AMegabyteIsReadWholeAndALineCutByTheLimitIsNotRead) {
     RememberColors(65536);
     EXPECT_NE(ReadFile().find("colors = 65536"), std::string::npos);
 
-    WriteFile(filler + "#" + last);   // one byte more: the limit cuts "music_volume = 120"
+    // One byte more, the last a newline: the limit cuts " music_volume = 120", which must not be
+    // read, neither as 120 nor whole as 1200.
+    WriteFile(filler + " " + last);
     const std::vector<std::string> err = Load();
     ASSERT_EQ(err.size(), 1u);
     EXPECT_NE(err[0].find("longer than 1 MB"), std::string::npos) << err[0];

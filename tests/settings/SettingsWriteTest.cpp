@@ -19,6 +19,7 @@
 #include "SettingsFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -288,29 +289,6 @@ TEST_F(SettingsWrite, ADirectoryInItsPlaceSavesNothing) {
     EXPECT_EQ(Temporaries(), 0);
 }
 
-// Runs `body` in a child process as a user whom file permissions bind (root becomes nobody) and
-// returns what it wrote on stderr; `status` is its exit status.
-std::string AsUnprivileged(const std::function<int()>& body, int& status) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeFds[1], 2);
-        close(pipeFds[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(body());
-    }
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-    close(pipeFds[0]);
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return out;
-}
-
 // The child's checks, as an exit status: 0 when all held.
 int Check(bool held, int code) { return held ? 0 : code; }
 
@@ -326,7 +304,7 @@ std::vector<std::string> ChangeSettingsAsThePlayer(const std::string& path) {
             return Check(RunSettings().Colors == 65536, 1);
         },
         status));
-    EXPECT_NE(status, 99) << "could not become an unprivileged user";
+    EXPECT_NE(status, CouldNotDropPrivileges) << "could not become an unprivileged user";
     EXPECT_EQ(status, 0);
     return err;
 }
@@ -348,7 +326,7 @@ TEST_F(SettingsWrite, AnUnreadableFileGivesOneLineTheDefaultsAndNoWrites) {
             return 0;
         },
         status));
-    ASSERT_NE(status, 99) << "could not become an unprivileged user";
+    ASSERT_NE(status, CouldNotDropPrivileges) << "could not become an unprivileged user";
     EXPECT_EQ(status, 0);
     ASSERT_EQ(err.size(), 1u);
     EXPECT_TRUE(err[0].starts_with("brickfall: cannot read the settings file " + Path() + " (Permission denied)"))
