@@ -246,6 +246,23 @@ TEST_F(OptionsScreen, OpeningAndLeavingWritesNothing) {
     EXPECT_EQ(InputBindingsInForce(), DefaultBindings());
 }
 
+// Escape on the prompt cancels it: nothing is bound, the screen stays, and a second Escape leaves.
+TEST_F(OptionsScreen, EscapeOnThePromptCancelsItAndBindsNothing) {
+    StartProgram();
+    OpenFromIntro();
+    KeysTo(RowOf(OptionRow::Binding, PlayAction::Pause));
+    Key(VK::Return);
+    ASSERT_TRUE(OptionsForm->Model()->WaitingForBinding());
+    Key(VK::Escape);
+    EXPECT_FALSE(OptionsForm->Model()->WaitingForBinding());
+    EXPECT_TRUE(OptionsForm->Visible());
+    EXPECT_EQ(InputBindingsInForce(), DefaultBindings());
+    EXPECT_EQ(Value(OptionRow::Binding, PlayAction::Pause), BindingText(DefaultBindings(), PlayAction::Pause));
+    EXPECT_FALSE(fs::exists(path));
+    Key(VK::Escape);
+    EXPECT_FALSE(OptionsForm->Visible());
+}
+
 TEST_F(OptionsScreen, AKeyChosenOnTheScreenIsTheOneThatPlays) {
     StartProgram();
     OpenFromIntro();

@@ -146,8 +146,12 @@ bool TOptionsForm::WidgetMouse(int x, int y, bool down, bool up) {
 bool TOptionsForm::WidgetKey(uint16_t key) {
     if (!model_) return false;
     if (model_->WaitingForBinding()) {
+        // Escape cancels the prompt: it is how a player leaves any question, so it is never
+        // taken as the new key (the file can still bind it; "default keys" gives it back).
         const int button = ButtonOfPadKey(key);
-        if (button != NoButton)
+        if (key == VK::Escape)
+            model_->StopWaiting();
+        else if (button != NoButton)
             model_->TakeButton(button);
         else
             model_->TakeKey(key);
