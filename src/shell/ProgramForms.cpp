@@ -48,7 +48,8 @@ void HookScreens(TForm2& intro, TForm1& game, TOptionsForm& options, THelpForm& 
     std::function<void(uint16_t&, TShiftState)> keyDown = game.OnKeyDown;
     game.OnKeyDown = [&intro, &game, &options, &help, keyDown](uint16_t& key, TShiftState shift) {
         if (keyDown) keyDown(key, shift);
-        if (ScreenMode != ScreenMenu) return;
+        // Only the menu at rest: under its cover the game is already on its way to play.
+        if (ScreenMode != ScreenMenu || FadeOutOn != 0) return;
         if (OpensOptions(key)) options.Open(Target(intro, game, true));
         if (key == HelpKey) help.Open();
     };

@@ -15,6 +15,7 @@
 #include "platform/MediaPlayer.h"
 #include "shell/GameScreen.h"
 #include "shell/screens/HelpForm.h"
+#include "input/HotZones.h"
 #include "lang/Language.h"
 #include "shell/screens/OptionsForm.h"
 #include "shell/ProgramForms.h"
@@ -261,6 +262,21 @@ TEST_F(OptionsScreen, EscapeOnThePromptCancelsItAndBindsNothing) {
     EXPECT_FALSE(fs::exists(path));
     Key(VK::Escape);
     EXPECT_FALSE(OptionsForm->Visible());
+}
+
+// "New game" starts the menu's cover to play: F2 and F1 then open nothing over the game
+// starting under them, and the game reaches play as ever.
+TEST_F(OptionsScreen, F2AndF1DuringTheMenusCoverOpenNothing) {
+    StartProgram();
+    EnterGame();
+    ClickAt((NewGameItem.Left + NewGameItem.Right) / 2, (NewGameItem.Top + NewGameItem.Bottom) / 2);
+    ASSERT_EQ(FadeOutOn, 1);
+    Key(OptionsKey);
+    Key(HelpKey);
+    EXPECT_FALSE(OptionsForm->Visible());
+    EXPECT_FALSE(HelpForm->Visible());
+    for (int frame = 0; frame < 200 && ScreenMode != ScreenPlay; ++frame) Application->ProcessMessages();
+    EXPECT_EQ(ScreenMode, ScreenPlay);
 }
 
 TEST_F(OptionsScreen, AKeyChosenOnTheScreenIsTheOneThatPlays) {
