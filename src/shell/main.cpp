@@ -1,6 +1,7 @@
 // Program entry: the command line and the settings file first (so --help needs no display),
 // then the intro form (so it is the main form), then the game form, then the message loop until
 // the intro form is closed.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -42,6 +43,9 @@ void FindInstalledLanguages() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that went away (`brickfall --version | true`) is a failed write with its message
+    // and status 1, never a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     FindInstalledLanguages();
     const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;

@@ -2,6 +2,8 @@
 // first and the exit status, on the parser and on the real program (without a display: --help,
 // --version and a bad option start nothing).
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -216,14 +218,25 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Standard output goes to a file of the test, or to `outPath` when given (it is not read back then).
+// Standard output goes to a file of the test, or to `outPath` when given (it is not read back then),
+// or, for ClosedPipe, into a pipe nobody reads (`brickfall --version | true`).
+const std::string ClosedPipe = "|closed";
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome,
                       const std::string& stdoutPath = "") {
     const std::string outPath = stdoutPath.empty() ? configHome + "/../stdout" : stdoutPath;
     const std::string errPath = configHome + "/../stderr";
     const pid_t child = fork();
     if (child == 0) {
-        int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath.empty() ? O_TRUNC : 0), 0600);
+        int outFd = -1;
+        if (stdoutPath == ClosedPipe) {
+            int ends[2];
+            if (pipe(ends) != 0) _exit(126);
+            close(ends[0]);
+            outFd = ends[1];
+            signal(SIGPIPE, SIG_DFL);   // as a shell leaves it
+        } else {
+            outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath.empty() ? O_TRUNC : 0), 0600);
+        }
         int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(outFd, 1);
         dup2(errFd, 2);
@@ -289,14 +302,20 @@ TEST_F(CommandLineProgram, HelpNeedsNoSettingsFileAndReadsNone) {
 }
 
 TEST_F(CommandLineProgram, HelpAndVersionThatCannotBeWrittenExitWithStatusOne) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     fs::create_directories(root + "/config");
-    for (const char* option : {"--help", "--version"}) {
-        SCOPED_TRACE(option);
-        const ProgramRun run = RunProgram({option}, root + "/config", "/dev/full");
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "brickfall: cannot write to standard output (No space left on device)\n");
-    }
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{ClosedPipe, "Broken pipe"}};
+    if (access("/dev/full", W_OK) == 0) cases.push_back({"/dev/full", "No space left on device"});
+    for (const Case& c : cases)
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(option) + " > " + c.out);
+            const ProgramRun run = RunProgram({option}, root + "/config", c.out);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "brickfall: cannot write to standard output (" + c.reason + ")\n");
+        }
 }
 
 }  // namespace
