@@ -4,7 +4,8 @@
 #   desktop's corner, and the size kept for the next run fits too;
 # - the window's class is the one the desktop entry names, and it carries the game's icon; with
 #   the icon file broken the game starts all the same, its window without one;
-# - with a message box open, SIGTERM and SIGINT end the program (status 0) and take the box along.
+# - with a message box open, SIGTERM and SIGINT end the program (status 0) and take the box along;
+#   a program killed outright (SIGKILL) takes it along too.
 # Usage: run-box.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -30,8 +31,15 @@ ends_with_box_open() {   # ends_with_box_open NAME FILE SIGNAL [CLICK_X CLICK_Y]
   for _ in $(seq 30); do box_open && break; sleep 0.1; done
   box_open || fail "$name: no message box; see $work/$name.log"
   kill "-$signal" "$game"
-  expect_clean_end "$name"
-  sleep 0.3
+  if [ "$signal" = KILL ]; then
+    wait "$game" 2> /dev/null || true
+    game=
+    # Nothing is left to end the box but the box's own process noticing its parent went.
+    for _ in $(seq 30); do box_open || break; sleep 0.1; done
+  else
+    expect_clean_end "$name"
+    sleep 0.3
+  fi
   box_open && fail "$name: the box stayed after the program ended"
   return 0
 }
@@ -92,4 +100,5 @@ echo "box: a broken icon file leaves the window without one"
 
 ends_with_box_open intro-term Avi1.avi TERM
 ends_with_box_open intro-int Avi1.avi INT
-echo "box: SIGTERM and SIGINT end the program while the intro's box is open"
+ends_with_box_open intro-kill Avi1.avi KILL
+echo "box: SIGTERM and SIGINT end the program while the intro's box is open, and SIGKILL takes the box along"

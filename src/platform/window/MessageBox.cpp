@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +90,31 @@ private:
     std::unique_ptr<CloseRequestWatch> closeWatch_;
 };
 
+// SDL shows the box from a child of the game. The child is ended with the game however the game
+// goes, even killed outright: while a box is being shown, a child made by fork asks the kernel to
+// end it when its parent goes (and goes at once if the parent is gone already).
+volatile sig_atomic_t boxBeingShown = 0;
+pid_t boxParent = 0;
+
+extern "C" void BoxChildGoesWithItsParent() {
+    if (!boxBeingShown) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != boxParent) _exit(0);
+}
+
+class BoxChildFollowsTheGame {
+public:
+    BoxChildFollowsTheGame() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, BoxChildGoesWithItsParent) == 0;
+        (void)registered;
+        boxParent = getpid();
+        boxBeingShown = 1;
+    }
+    ~BoxChildFollowsTheGame() { boxBeingShown = 0; }
+    BoxChildFollowsTheGame(const BoxChildFollowsTheGame&) = delete;
+    BoxChildFollowsTheGame& operator=(const BoxChildFollowsTheGame&) = delete;
+};
+
 // Whatever the box left on the window goes: the game's picture is shown whole at once.
 void DrawWindowAgain() {
     if (IDirectDraw* dd = CurrentDirectDraw()) PresentFrontBuffer(*dd);
@@ -162,6 +189,7 @@ void ShowWindowMessageBox(const std::string& message, TMsgDlgType type) {
     const std::string text = WrapBoxText(message, BoxColumns(ScreenWidthOfWindow()));
     {
         QuitSignalsEndTheBox quitSignals;
+        BoxChildFollowsTheGame boxChild;
         if (SDL_ShowSimpleMessageBox(BoxFlagsFor(type), MessageTitle(type), text.c_str(), MainWindow()) != 0 &&
             !quitDuringBox)
             std::fprintf(stderr, "brickfall: the message box could not be shown: %s\n", SDL_GetError());
