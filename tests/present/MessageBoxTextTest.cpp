@@ -68,4 +68,34 @@ TEST(MessageBoxText, ALongMessageFitsA640PixelScreen) {
     EXPECT_GT(BoxColumns(1920), columns);
 }
 
+// A 4,000-character word on a 640 x 480 screen: broken into lines, then cut to the lines the
+// screen holds with the box's button, its start and the place it names kept.
+TEST(MessageBoxText, AMessageTallerThanTheScreenIsCutKeepingItsStartAndItsPlace) {
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string kept;   // a piece the box must still show
+    };
+    const std::string word(4000, 'x');
+    const std::vector<Case> cases = {
+        {"the place first", "castles.levels:12:7: " + word, "castles.levels:12:7"},
+        {"the place after the word", "level 3: " + word + " at sets/castles.levels:40:2", "sets/castles.levels:40:2"},
+        {"no place", "Unable to load " + word, "Unable to load"},
+    };
+    const size_t columns = BoxColumns(640), rows = BoxRows(480);
+    EXPECT_LE(rows * 16 + 110, 480u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fitted = FitBoxText(WrapBoxText(c.message, columns), c.message, rows);
+        const std::vector<std::string> lines = LinesOf(fitted);
+        EXPECT_EQ(lines.size(), rows);
+        for (const std::string& line : lines) EXPECT_LE(Characters(line), columns) << line;
+        EXPECT_EQ(lines.front().rfind(c.message.substr(0, 8), 0), 0u) << lines.front();
+        EXPECT_NE(fitted.find(c.kept), std::string::npos);
+        EXPECT_EQ(lines.back(), "…");
+    }
+    // What fits stays whole.
+    EXPECT_EQ(FitBoxText("one\ntwo", "one two", rows), "one\ntwo");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/window/FrontBuffer.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr int kBoxCharWidth = 9;
 constexpr int kBoxFrameWidth = 80;
 constexpr size_t kMinBoxColumns = 20;
+// A line of that font, and the box's title, margins and button around the text.
+constexpr int kBoxLineHeight = 16;
+constexpr int kBoxChromeHeight = 110;
+constexpr size_t kMinBoxRows = 5;
 
 Uint32 BoxFlagsFor(TMsgDlgType type) {
     switch (type) {
@@ -121,16 +126,67 @@ void DrawWindowAgain() {
     RepaintWidgetsAtOnce();
 }
 
-int ScreenWidthOfWindow() {
+// The desktop the window is on, 0 x 0 when SDL cannot say.
+void ScreenSizeOfWindow(int& width, int& height) {
     SDL_DisplayMode mode{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(MainWindow()));
-    return SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.w : 0;
+    const bool known = SDL_GetDesktopDisplayMode(display, &mode) == 0;
+    width = known ? mode.w : 0;
+    height = known ? mode.h : 0;
 }
 }  // namespace
 
 size_t BoxColumns(int screenWidth) {
     const int columns = (screenWidth - kBoxFrameWidth) / kBoxCharWidth;
     return std::max(kMinBoxColumns, size_t(std::max(columns, 0)));
+}
+
+namespace {
+size_t DigitsAt(const std::string& s, size_t at) {
+    size_t n = 0;
+    while (at + n < s.size() && s[at + n] >= '0' && s[at + n] <= '9') ++n;
+    return n;
+}
+
+// The first "file:line:column" of a message, or "".
+std::string PlaceNamedIn(const std::string& message) {
+    for (size_t colon = message.find(':'); colon != std::string::npos; colon = message.find(':', colon + 1)) {
+        const size_t line = DigitsAt(message, colon + 1);
+        if (line == 0 || colon + 1 + line >= message.size() || message[colon + 1 + line] != ':') continue;
+        const size_t column = DigitsAt(message, colon + 2 + line);
+        if (column == 0) continue;
+        size_t start = colon;
+        while (start > 0 && message[start - 1] != ' ' && message[start - 1] != '\n' && message[start - 1] != ':') --start;
+        if (start == colon) continue;
+        return message.substr(start, colon + 2 + line + column - start);
+    }
+    return "";
+}
+}  // namespace
+
+size_t BoxRows(int screenHeight) {
+    const int rows = (screenHeight - kBoxChromeHeight) / kBoxLineHeight;
+    return std::max(kMinBoxRows, size_t(std::max(rows, 0)));
+}
+
+std::string FitBoxText(const std::string& wrapped, const std::string& message, size_t rows) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at <= wrapped.size();) {
+        const size_t end = std::min(wrapped.find('\n', at), wrapped.size());
+        lines.push_back(wrapped.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() <= rows || rows < 2) return wrapped;
+    lines.resize(rows - 1);
+    std::string kept;
+    for (const std::string& line : lines) kept += line + "\n";
+    const std::string named = PlaceNamedIn(message);
+    if (!named.empty() && kept.find(named) == std::string::npos) {
+        lines.back() = named;
+        kept.clear();
+        for (const std::string& line : lines) kept += line + "\n";
+    }
+    return kept + "…";
 }
 
 std::string WrapBoxText(const std::string& text, size_t columns) {
@@ -186,7 +242,9 @@ void ShowWindowMessageBox(const std::string& message, TMsgDlgType type) {
     if (!MainWindow()) return;
     if (IDirectDraw* dd = CurrentDirectDraw()) dd->FlipToGDISurface();
     SDL_ShowCursor(SDL_ENABLE);
-    const std::string text = WrapBoxText(message, BoxColumns(ScreenWidthOfWindow()));
+    int width = 0, height = 0;
+    ScreenSizeOfWindow(width, height);
+    const std::string text = FitBoxText(WrapBoxText(message, BoxColumns(width)), message, BoxRows(height));
     {
         QuitSignalsEndTheBox quitSignals;
         BoxChildFollowsTheGame boxChild;

@@ -15,3 +15,8 @@ void ShowWindowMessageBox(const std::string& message, TMsgDlgType type);
 std::string WrapBoxText(const std::string& text, size_t columns);
 // The characters a line of the box may hold on a screen `screenWidth` pixels wide.
 size_t BoxColumns(int screenWidth);
+// The lines the box may hold on a screen `screenHeight` pixels high, its button still on it.
+size_t BoxRows(int screenHeight);
+// Wrapped text of more than `rows` lines, cut to fit: its first lines, then the place it names
+// (a "file:line:column" that the cut would lose), then "…".
+std::string FitBoxText(const std::string& wrapped, const std::string& message, size_t rows);
