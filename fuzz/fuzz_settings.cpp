@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
 #include "settings/SettingsFile.h"
 
 namespace {
@@ -28,7 +31,23 @@ bool Doubled(const std::array<T, PlayActionCount>& slots, T none) {
             if (slots[i] == slots[j] && slots[i] != none) return true;
     return false;
 }
+// The languages a game installs, ru and en, as files of a folder of this run's own: the file's
+// `language` takes the installed ones.
+std::string languageFolder;
+void RemoveLanguages() { std::filesystem::remove_all(languageFolder); }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/brickfall-fuzz-settings-XXXXXX";
+    if (!mkdtemp(folder)) return 0;
+    languageFolder = folder;
+    std::filesystem::create_directories(languageFolder + "/lang");
+    for (const char* code : {"ru", "en"})
+        std::ofstream(languageFolder + "/lang/" + code + ".txt") << "language.name = " << code << "\n";
+    SetDataFolders({languageFolder});
+    std::atexit(RemoveLanguages);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/Files.h"
 #include "lang/LanguageFile.h"
@@ -32,6 +33,18 @@ bool ReadLanguageFile(const std::string& code, std::string& contents) {
     return !in.bad();
 }
 
+// The files a language has of its own: the pictures and the film with words in them. One that
+// is missing is named once; the Russian one stands in.
+constexpr const char* LanguageOwnFiles[] = {"kiros.bmp", "super.bmp", "best.bmp", "Avi1.avi"};
+
+void NameMissingOwnFiles(const std::string& code) {
+    static std::set<std::string> named;
+    for (const char* file : LanguageOwnFiles) {
+        const std::string own = code + "/" + file;
+        if (IsLanguageFile(ResolveFileName(file)) || !named.insert(own).second) continue;
+        std::fprintf(stderr, "brickfall: %s is missing; the Russian file is used instead\n", own.c_str());
+    }
+}
 }  // namespace
 
 bool UseLanguage(const std::string& code) {
@@ -52,6 +65,7 @@ bool UseLanguage(const std::string& code) {
     for (const std::string& fault : currentTexts.faults) std::fprintf(stderr, "brickfall: %s\n", fault.c_str());
     currentLanguage = code;
     SetLanguageFolder(code == BaseLanguage ? "" : code);
+    if (code != BaseLanguage) NameMissingOwnFiles(code);
     return true;
 }
 

@@ -165,6 +165,22 @@ TEST_F(LanguageSwitchTest, ABadLineIsNamedAndItsTextIsRussian) {
     EXPECT_EQ(ResolveFileName("kiros.bmp"), "kiros.bmp");
 }
 
+// A language's own picture or film that is missing is named once, and the Russian one stands in.
+TEST_F(LanguageSwitchTest, AMissingOwnFileIsNamedOnceAndTheRussianOneUsed) {
+    WriteText("lang/fr.txt", "language.name = Français\n");
+    for (const char* file : {"super.bmp", "best.bmp", "Avi1.avi"}) WriteText(std::string("fr/") + file, "fr");
+    WriteText("./kiros.bmp", "ru");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(UseLanguage("fr"));
+    EXPECT_TRUE(UseLanguage("ru"));
+    EXPECT_TRUE(UseLanguage("fr"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "brickfall: fr/kiros.bmp is missing; the Russian file is used instead\n");
+    EXPECT_EQ(ResolveFileName("kiros.bmp"), "kiros.bmp");
+    EXPECT_EQ(ResolveFileName("super.bmp"), "fr/super.bmp");
+    ASSERT_TRUE(UseLanguage("ru"));
+}
+
 TEST_F(LanguageSwitchTest, TheInstalledLanguagesComeRussianFirstByTheirOwnNames) {
     EXPECT_EQ(InstalledLanguages().size(), 1u) << "Russian needs no file";
     WriteText("lang/ru.txt", "language.name = Русский\n");
