@@ -74,6 +74,14 @@ bench: build
 cost: build
 	bench/cost/run-cost.sh $(BUILD)/game/brickfall $(CURDIR)/$(BUILD)/cost
 
+# The computer player on every level of every shipped set, PLAYTEST_RUNS runs a level with
+# different seeds of the game's random numbers: a line of figures a level and a summary
+# (docs/levels.md); fails when a level was never cleared.
+PLAYTEST_RUNS ?= 3
+.PHONY: playtest
+playtest: build
+	$(BUILD)/game/brickfall-autoplay --runs=$(PLAYTEST_RUNS)
+
 PREFIX ?= /usr/local
 
 install: build

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "autoplay/Playtest.h"
 #include "display/Unit1.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -19,21 +20,9 @@ inline TForm1* ShowBenchGame() {
         if (chdir(BRICKFALL_GAME_DIR) != 0) std::perror("chdir");
         started = true;
     }
-    Application = new TApplication();
-    ResetGameState();
-    Form1 = new TForm1();
-    ColorDepth = 8;
-    SoundOn = false;
-    MusicOn = false;
-    Application->MainForm = Form1;
-    Form1->Show();
+    autoplay::ShowNewGame(0);
     Form1->RunFrame();
     return Form1;
 }
 
-inline void CloseBenchGame() {
-    delete Form1;
-    Form1 = nullptr;
-    delete Application;
-    Application = nullptr;
-}
+inline void CloseBenchGame() { autoplay::CloseGame(); }

@@ -68,6 +68,11 @@ language='[a-z]{2,3}(_[a-z0-9]+)?'
 data_name+="|^lang\$|^lang/$language\.txt\$|^$language\$|^$language/((kiros|super|best)\.bmp|Avi1\.avi)\$"
 # the window's icon
 data_name+='|^icons$|^icons/brickfall-128\.png$'
+# the level sets that ship beside the game's own levels
+data_name+='|^sets$|^sets/[a-z0-9-]+\.levels$'
+for set in first-steps fortresses glass bombs hidden master; do
+  [ -f "$data/sets/$set.levels" ] || fail "the level set sets/$set.levels is missing"
+done
 for f in $(cd "$data" && find . -mindepth 1 | sed 's|^\./||'); do
   grep -Eq "$data_name" <<< "$f" || fail "the data folder holds $f, which is no data file of the game"
   [ -d "$data/$f" ] || cmp -s "$data/$f" "$game_dir/$f" || fail "the packaged $f differs from the build's"

@@ -378,6 +378,20 @@ void GenerateAll(const Options& options) {
                 int pic = levels[i].entry.Picture - 1;
                 WriteLevelPreview(pv / ("level" + std::to_string(i + 1) + ".png"), levels[i], pictures[size_t(pic)], sprites);
             }));
+        // every level of the sets that ship beside the game's own, a folder a set
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(data / "sets", none)) {
+            if (entry.path().extension() != kSetFileSuffix) continue;
+            const fs::path folder = pv / "sets" / entry.path().stem();
+            fs::create_directories(folder);
+            const LevelSet set = CompileLevelSet(ReadText(entry.path()), entry.path().filename().string());
+            for (size_t i = 0; i < set.levels.size(); ++i)
+                jobs.push_back(std::async(std::launch::async, [&, folder, set, i] {
+                    int pic = set.levels[i].entry.Picture - 1;
+                    WriteLevelPreview(folder / ("level" + std::to_string(i + 1) + ".png"), set.levels[i],
+                                      pictures[size_t(pic)], sprites);
+                }));
+        }
         for (auto& j : jobs) j.get();
     }
     sounds.get();
