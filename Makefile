@@ -11,10 +11,15 @@ all: build
 deps:
 	@tools/install-deps
 
-$(BUILD)/CMakeCache.txt: | deps
+# Playing and testing install what is missing first; the other targets never do.
+ifneq ($(filter play test test-main test-asan test-fuzz,$(MAKECMDGOALS)),)
+NEEDS_DEPS := deps
+endif
+
+$(BUILD)/CMakeCache.txt: | $(NEEDS_DEPS)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/CMakeCache.txt
+build: $(NEEDS_DEPS) $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 play: build
@@ -23,10 +28,10 @@ play: build
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt: | deps
+$(ASAN_BUILD)/CMakeCache.txt: | $(NEEDS_DEPS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRICKFALL_SANITIZE=ON
 
-test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+test-asan: $(NEEDS_DEPS) $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -39,7 +44,7 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 20
 .PHONY: fuzz test-fuzz
-$(FUZZ_BUILD)/CMakeCache.txt: | deps
+$(FUZZ_BUILD)/CMakeCache.txt: | $(NEEDS_DEPS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBRICKFALL_FUZZ=ON -DBRICKFALL_TESTS=OFF -DBRICKFALL_BENCH=OFF -DBRICKFALL_DATA=OFF
 
@@ -56,7 +61,7 @@ test: test-main test-asan test-fuzz
 # journal in $(ASAN_BUILD)/tests and names it.
 SOAK_FRAMES ?= 1000000
 .PHONY: soak
-soak: deps $(ASAN_BUILD)/CMakeCache.txt
+soak: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_soak
 	cd $(ASAN_BUILD)/tests && \
 	  BRICKFALL_SOAK_FRAMES=$(SOAK_FRAMES) \
@@ -85,10 +90,13 @@ playtest: build
 PREFIX ?= /usr/local
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian packages of debian/, built from a clean copy of the sources and passed through
+# lintian (tools/build-debian); they land in $(BUILD)/debian. DEB_BUILD_OPTIONS=nocheck skips
+# the package build's own run of the tests.
+package:
+	DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS) parallel=$(JOBS)" tools/build-debian $(BUILD)/debian
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -76,6 +76,18 @@ int BoundedSharpEnlargement(const PictureRect& placement, const DesktopRect& usa
 // only with an X display to go to.
 bool RetryOnX11(const char* driver, bool haveXDisplay);
 
+// How the window's renderer is made under SDL's video driver `driver`. With a GPU (a render node,
+// or a renderer the user named) a GPU renderer is tried first. Without one, SDL's software
+// renderer draws: on X11 into the window's own framebuffer, SDL's accelerated framebuffer turned
+// off, since SDL's OpenGL renderer there is a software rasteriser that costs a quarter of a core
+// and 80 MB; Wayland has no framebuffer of its own, so there SDL keeps presenting the software
+// renderer's picture through the compositor's (software) EGL.
+struct RendererChoice {
+    bool tryGpuRenderer = true;
+    bool acceleratedFramebuffer = true;
+};
+RendererChoice ChooseRenderer(const char* driver, bool haveRenderNode, bool rendererNamed);
+
 // Whether frames are presented with vertical sync, and whether the schedule still paces them.
 // Auto syncs only a GPU renderer on a monitor of 60 Hz (within 1 Hz), where the sync alone keeps
 // 60 frames a second; On syncs whenever the renderer can and keeps the schedule where the monitor

@@ -21,8 +21,16 @@ namespace {
 // Files every data set has: any one of them tells a folder of game data, so that one missing or
 // damaged file beside the program gives its own error instead of sending the game elsewhere.
 constexpr const char* DataMarkers[] = {"super.bmp", "kiros.bmp", "best.bmp", "levels", "level1"};
-// From lib/brickfall (the installed program) to share/brickfall (its data).
-constexpr const char* InstalledDataFolder = "../../share/brickfall";
+// From the installed program's folder to its data: the install's own path (cmake/Install.cmake)
+// first, then share/brickfall and Debian's share/games/brickfall from a program in bin/ or games/
+// and from one in lib/brickfall or lib/games/brickfall.
+#ifndef BRICKFALL_DATA_FROM_PROGRAM
+#define BRICKFALL_DATA_FROM_PROGRAM "../../share/brickfall"
+#endif
+constexpr const char* InstalledDataFolders[] = {BRICKFALL_DATA_FROM_PROGRAM, "../share/brickfall",
+                                                "../share/games/brickfall", "../../share/brickfall",
+                                                "../../share/games/brickfall",
+                                                "../../../share/games/brickfall"};
 constexpr const char* GameFolderName = "brickfall";
 
 bool HoldsGameData(const fs::path& folder) {
@@ -33,6 +41,14 @@ bool HoldsGameData(const fs::path& folder) {
                 return true;
     }
     return false;
+}
+
+// The first of the installed data folders that holds game data; the install's own when none
+// does, so that the missing files are reported there.
+fs::path InstalledData(const fs::path& program) {
+    for (const char* folder : InstalledDataFolders)
+        if (HoldsGameData(program / folder)) return fs::weakly_canonical(program / folder);
+    return fs::weakly_canonical(program / InstalledDataFolders[0]);
 }
 
 bool Writable(const fs::path& folder) { return access(folder.c_str(), W_OK) == 0; }
@@ -55,7 +71,7 @@ GameFolders ChooseGameFolders(const std::string& programFolder) {
     const fs::path program = programFolder;
     const bool dataBeside = HoldsGameData(program);
     if (dataBeside && Writable(program)) return {program.string(), {}};
-    const fs::path data = dataBeside ? program : fs::weakly_canonical(program / InstalledDataFolder);
+    const fs::path data = dataBeside ? program : InstalledData(program);
     return {(UserDataHome() / GameFolderName).string(), {data.string()}};
 }
 

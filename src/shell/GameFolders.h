@@ -2,8 +2,9 @@
 // becomes the current directory, so "Records" is written there too. Installed, the executable's
 // folder holds no data (or cannot be written): the current directory becomes
 // $XDG_DATA_HOME/brickfall (by default ~/.local/share/brickfall, created on first start), where
-// "Records" lives, and data files not found there are read from the data folder, share/brickfall
-// of the installed tree, or the executable's own folder when the data lies beside it.
+// "Records" lives, and data files not found there are read from the data folder of the installed
+// tree (the install's configured one, or share/brickfall or share/games/brickfall), or the
+// executable's own folder when the data lies beside it.
 //
 // The choice does not ask whether the user may write into an installed tree: root may write
 // anywhere, and an installed game still keeps its scores per user.

@@ -99,6 +99,57 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"AFolderNamedLikeTheMarkerIsNoData", Marker::Folder, "@", Expect::XdgFolder}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
+// An installed program finds the data of each usual layout from its own folder.
+struct LayoutCase {
+    const char* name;
+    const char* programFolder;   // under the test's tree
+    const char* dataFolder;      // under the test's tree; holds the data
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class InstalledLayoutCase : public GameFoldersTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(InstalledLayoutCase, FindsTheDataOfTheLayout) {
+    const fs::path tree = root / "tree";
+    const fs::path installed = tree / GetParam().programFolder;
+    const fs::path data = tree / GetParam().dataFolder;
+    fs::create_directories(installed);
+    fs::create_directories(data);
+    Touch(data / "kiros.bmp");
+    ScopedEnv xdgEnv("XDG_DATA_HOME", (root / "xdg").string());
+
+    GameFolders chosen = ChooseGameFolders(installed.string());
+
+    EXPECT_EQ(fs::path(chosen.current), root / "xdg" / "brickfall");
+    ASSERT_EQ(chosen.data.size(), 1u);
+    EXPECT_EQ(fs::path(chosen.data[0]), fs::canonical(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, InstalledLayoutCase,
+    ::testing::Values(LayoutCase{"LibBrickfallWithShareBrickfall", "lib/brickfall", "share/brickfall"},
+                      LayoutCase{"LibBrickfallWithShareGames", "lib/brickfall", "share/games/brickfall"},
+                      LayoutCase{"LibGamesWithShareGames", "lib/games/brickfall", "share/games/brickfall"},
+                      LayoutCase{"GamesWithShareGames", "games", "share/games/brickfall"},
+                      LayoutCase{"BinWithShareBrickfall", "bin", "share/brickfall"},
+                      LayoutCase{"BinWithShareGames", "bin", "share/games/brickfall"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// With no data in any layout the game looks in the folder its install was configured with, so
+// that the missing files are reported there.
+TEST_F(GameFoldersTest, NoDataAnywhereNamesTheConfiguredFolder) {
+    fs::remove_all(share);
+    const fs::path installed = root / "tree" / "games";
+    fs::create_directories(installed);
+    ScopedEnv xdgEnv("XDG_DATA_HOME", (root / "xdg").string());
+
+    GameFolders chosen = ChooseGameFolders(installed.string());
+
+    ASSERT_EQ(chosen.data.size(), 1u);
+    EXPECT_EQ(fs::path(chosen.data[0]), fs::weakly_canonical(installed / BRICKFALL_DATA_FROM_PROGRAM));
+}
+
 // Root may write anywhere, so the folders are chosen by an ordinary user: a child process that
 // names them on its stderr, one a line (the folder run from, then the data folders).
 TEST_F(GameFoldersTest, DataBesideAReadOnlyProgramIsReadFromThere) {

@@ -341,4 +341,29 @@ TEST(WindowDriver, OnlyWaylandFallsBackToX11AndOnlyWithAnXDisplay) {
             << (c.driver ? c.driver : "no driver") << (c.haveXDisplay ? " with" : " without") << " an X display";
 }
 
+// Without a GPU the software renderer draws; only X11 has a framebuffer of its own for it, so
+// only there SDL's accelerated framebuffer is turned off (on Wayland that leaves no renderer).
+TEST(WindowDriver, WithoutAGpuTheSoftwareRendererDrawsThroughAFramebufferTheDriverHas) {
+    struct Case {
+        const char* driver;
+        bool renderNode;
+        bool rendererNamed;
+        bool tryGpu;
+        bool acceleratedFramebuffer;
+    };
+    const Case cases[] = {
+        {"x11", true, false, true, true},       {"x11", false, true, true, true},
+        {"x11", false, false, false, false},    {"wayland", true, false, true, true},
+        {"wayland", false, true, true, true},   {"wayland", false, false, false, true},
+        {"kmsdrm", false, false, false, false}, {nullptr, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const RendererChoice choice = ChooseRenderer(c.driver, c.renderNode, c.rendererNamed);
+        const std::string what = std::string(c.driver ? c.driver : "no driver") + (c.renderNode ? ", render node" : "") +
+                                 (c.rendererNamed ? ", renderer named" : "");
+        EXPECT_EQ(choice.tryGpuRenderer, c.tryGpu) << what;
+        EXPECT_EQ(choice.acceleratedFramebuffer, c.acceleratedFramebuffer) << what;
+    }
+}
+
 }  // namespace

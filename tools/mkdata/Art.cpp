@@ -87,6 +87,7 @@ void FillVGradient(cairo_t* cr, double y0, double y1, std::vector<std::pair<doub
 }
 
 void UseFont(cairo_t* cr, const Font& f) {
+    RequireDrawingFont(f.family.c_str(), f.bold);
     cairo_select_font_face(cr, f.family.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            f.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, f.size);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Fonts.h"
+
 namespace mk {
 
 struct Rgba {
@@ -57,9 +59,9 @@ void CapsulePath(cairo_t* cr, double x, double y, double w, double h);
 cairo_pattern_t* VGradient(double y0, double y1, Col top, Col bottom);
 void FillVGradient(cairo_t* cr, double y0, double y1, std::vector<std::pair<double, Col>> stops);
 
-// Text through fontconfig: "DejaVu Sans" and "Liberation Sans" both carry Cyrillic.
+// Text through fontconfig, in one of the faces of Fonts.h (they carry Cyrillic).
 struct Font {
-    std::string family = "DejaVu Sans";
+    std::string family = SansFamily;
     double size = 20;
     bool bold = true;
 };

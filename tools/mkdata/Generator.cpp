@@ -8,6 +8,7 @@
 
 #include "Audio.h"
 #include "Bmp.h"
+#include "Fonts.h"
 #include "Levels.h"
 #include "Painters.h"
 #include "Palette.h"
@@ -244,6 +245,8 @@ void WriteTablePreview(const fs::path& path, const Indexed& best, const Indexed&
 }  // namespace
 
 void GenerateAll(const Options& options) {
+    // The fonts first: without them every picture with words would come out wrong.
+    CheckDrawingFonts();
     const fs::path data = options.data, out = options.out;
     fs::create_directories(out);
 

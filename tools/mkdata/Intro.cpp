@@ -56,7 +56,7 @@ void PaintIntroFrame(cairo_t* cr, int frame, const Words& words) {
     }
     // the title, one letter after another
     const std::string title = "BRICKFALL";
-    Font f{"DejaVu Sans", 86, true};
+    Font f{SansFamily, 86, true};
     double total = TextWidth(cr, f, title);
     double x = 320 - total / 2;
     for (size_t i = 0; i < title.size(); ++i) {
@@ -88,7 +88,7 @@ void PaintIntroFrame(cairo_t* cr, int frame, const Words& words) {
     // subtitle
     double fade = std::clamp((t - 2.6) / 1.0, 0.0, 1.0);
     if (fade > 0) {
-        Font sub{"DejaVu Sans", 30, false};
+        Font sub{SansFamily, 30, false};
         OutlinedText(cr, sub, words["picture.intro.subtitle"], 320, 280, Hex(0xc0d4ff, fade), Hex(0x8098e0, fade), Hex(0x000000, fade), 1.5);
     }
     // a row of bricks, a paddle and a ball that knocks them out one by one

@@ -31,14 +31,14 @@ void BackdropBricks(cairo_t* cr, Rng& rng) {
 
 void Title(cairo_t* cr, const Words& words) {
     // left of the settings column (x 550 and beyond)
-    Font f{"DejaVu Sans", 82, true};
+    Font f{SansFamily, 82, true};
     f.size = FitSize(cr, f, "BRICKFALL", 480, 82);
     const double cx = 285;
     cairo_save(cr);
     // shadow, then chrome letters
     OutlinedText(cr, f, "BRICKFALL", cx + 4, 100, Hex(0x000000, 0.6), Hex(0x000000, 0.6), Hex(0x000000, 0.4), 4);
     OutlinedText(cr, f, "BRICKFALL", cx, 94, Hex(0xfff6d0), Hex(0xe06010), Hex(0x201008), 3);
-    Font sub{"DejaVu Sans", 22, false};
+    Font sub{SansFamily, 22, false};
     OutlinedText(cr, sub, words["picture.menu.subtitle"], cx, 158, Hex(0xb8d0ff), Hex(0x8098d0), kInk, 1.5);
     cairo_restore(cr);
 }
@@ -46,7 +46,7 @@ void Title(cairo_t* cr, const Words& words) {
 void Items(cairo_t* cr, const Words& words) {
     const std::string items[3] = {words["picture.menu.new_game"], words["picture.menu.high_scores"], words["picture.menu.quit"]};
     // Shared size, limited by the narrowest zone (the highlight copies sit just outside it).
-    Font f{"DejaVu Sans Condensed", 30, true};
+    Font f{CondensedFamily, 30, true};
     double size = 30;
     for (int i = 0; i < 3; ++i) size = std::min(size, FitSize(cr, f, items[i], menu::kZones[i].w - 8, 30));
     f.size = size;
@@ -76,7 +76,7 @@ void SettingsSwitch(cairo_t* cr) {
     cairo_arc(cr, cx, cy, 12, 0, 2 * M_PI);
     SetColor(cr, Hex(0x182040));
     cairo_fill(cr);
-    Font f{"DejaVu Sans", 16, true};
+    Font f{SansFamily, 16, true};
     OutlinedText(cr, f, "♪", cx, cy, Hex(0xffe080), Hex(0xf0a020), kInk, 0);
 }
 
@@ -198,7 +198,7 @@ Picture PaintScoreBackground(const Words& words) {
         SetColor(cr, {0.8, 0.85, 1, rng.Range(0.15, 0.5)});
         cairo_fill(cr);
     }
-    Font title{"DejaVu Sans", 28, true};
+    Font title{SansFamily, 28, true};
     OutlinedText(cr, title, words["picture.table.title"], 320, 24, Hex(0xfff0b0), Hex(0xe09020), kInk, 2);
     // the table's panel: ten rows from y 50, numbers at x 60, scores end near x 640
     RoundRectPath(cr, 48, 44, 588, 212, 10);

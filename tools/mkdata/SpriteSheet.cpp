@@ -38,7 +38,7 @@ void Capsule(cairo_t* cr, const Rect& r, Col base, double inset = 0.5) {
 }
 
 void Label(cairo_t* cr, const Rect& r, const std::string& text, double size, Col c = Hex(0xffffff)) {
-    Font f{"DejaVu Sans", size, true};
+    Font f{SansFamily, size, true};
     OutlinedText(cr, f, text, r.x + r.w / 2.0, r.y + r.h / 2.0, c, Darker(c, 0.25), kOutline, 1.3);
 }
 
@@ -559,7 +559,7 @@ void PaintDrops(cairo_t* cr) {
 
 void PaintDigits(cairo_t* cr) {
     using namespace sprite;
-    Font f{"DejaVu Sans", 44, true};
+    Font f{SansFamily, 44, true};
     for (int d = 0; d < 10; ++d) {
         Rect r{kDigitX + kDigitW * d, kDigitY, kDigitW, kDigitH};
         Clip(cr, r);
@@ -607,9 +607,9 @@ void PaintPause(cairo_t* cr, const Words& words) {
     SetColor(cr, {1, 1, 1, 0.25});
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    Font big{"DejaVu Sans", 52, true};
+    Font big{SansFamily, 52, true};
     OutlinedText(cr, big, words["picture.pause.title"], r.x + r.w / 2.0, r.y + 47, Hex(0xffffff), Hex(0xf0c040), kOutline, 2.5);
-    Font small{"DejaVu Sans", 12, false};
+    Font small{SansFamily, 12, false};
     OutlinedText(cr, small, words["picture.pause.hint"], r.x + r.w / 2.0, r.y + 93, Hex(0xc0d0ff),
                  Hex(0x90a8e0), kOutline, 0);
 }

@@ -6,10 +6,12 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -19,7 +21,18 @@ namespace {
 constexpr int OutputRate = 22050;   // the effects are 22050 Hz; the synthesiser costs half at this rate
 constexpr int OutputChannels = 2;
 constexpr int OutputChunkSamples = 1024;
-constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The General MIDI soundfonts of the usual distributions, in the order they are tried: Debian's
+// alternative (the one the system chose) and its packages' files, then the soundfonts folder of
+// Fedora and Arch, then Debian's compressed alternative.
+const std::vector<std::string> StandardSoundFontPaths = {
+    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/soundfonts/default.sf2",
+    "/usr/share/soundfonts/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
+};
+// SDL_mixer splits SDL_SOUNDFONTS at either.
+constexpr const char* SoundFontSeparators = ":;";
+std::string chosenSoundFonts;
+bool noSoundFontTold = false;
 
 bool deviceForced = false;
 bool deviceChosen = false;   // the back end plays on the device
@@ -281,7 +294,35 @@ bool MidiFileValid(const std::string& path, uint32_t* durationMs) {
     return true;
 }
 
-void ConfigureSoundFont() {
-    if (std::getenv("SDL_SOUNDFONTS")) return;
-    if (std::ifstream(GeneralMidiSoundFont).good()) Mix_SetSoundFonts(GeneralMidiSoundFont);
+const std::vector<std::string>& StandardSoundFonts() { return StandardSoundFontPaths; }
+
+std::string ChooseSoundFonts(const char* fromEnvironment, const std::vector<std::string>& standard,
+                             const std::function<bool(const std::string&)>& exists) {
+    if (fromEnvironment != nullptr) {
+        const std::string list = fromEnvironment;
+        for (size_t start = 0; start < list.size();) {
+            const size_t end = std::min(list.find_first_of(SoundFontSeparators, start), list.size());
+            if (end > start && exists(list.substr(start, end - start))) return list;
+            start = end + 1;
+        }
+    }
+    for (const std::string& path : standard)
+        if (exists(path)) return path;
+    return {};
 }
+
+void ConfigureSoundFont() {
+    chosenSoundFonts = ChooseSoundFonts(std::getenv("SDL_SOUNDFONTS"), StandardSoundFonts(),
+                                        [](const std::string& path) { return std::ifstream(path).good(); });
+    if (!chosenSoundFonts.empty()) {
+        Mix_SetSoundFonts(chosenSoundFonts.c_str());
+        return;
+    }
+    if (noSoundFontTold) return;
+    noSoundFontTold = true;
+    std::fprintf(stderr, "brickfall: no General MIDI soundfont in SDL_SOUNDFONTS or %s and the other usual "
+                         "places (timgm6mb-soundfont has one); playing without music\n",
+                 StandardSoundFontPaths.front().c_str());
+}
+
+bool SoundFontFound() { return !chosenSoundFonts.empty(); }

@@ -2,7 +2,9 @@
 // share, and what both need to know about wave files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // True when sound goes to SDL_mixer's output; false for the recording back end (headless,
 // unless a test asked for the device with UseDeviceAudio).
@@ -41,5 +43,14 @@ bool WaveHeaderValid(const std::string& path, uint32_t* durationMs);
 // opens one; `durationMs` receives its playing time by its tempo map.
 bool MidiFileValid(const std::string& path, uint32_t* durationMs);
 
-// Points SDL_mixer's MIDI synthesiser at the General MIDI soundfont unless the user chose one.
+// The usual places of a General MIDI soundfont on the distributions, in the order they are tried.
+const std::vector<std::string>& StandardSoundFonts();
+// The soundfonts the MIDI synthesiser is given: `fromEnvironment` (SDL_SOUNDFONTS, a list split at
+// ':' or ';', handed on as it is) when one of its files `exists`, else the first of `standard`
+// that does; "" when none.
+std::string ChooseSoundFonts(const char* fromEnvironment, const std::vector<std::string>& standard,
+                             const std::function<bool(const std::string&)>& exists);
+// Points SDL_mixer's MIDI synthesiser at the soundfonts chosen as above; with none, says so once
+// on standard error, and SoundFontFound() is false until an output opened later finds one.
 void ConfigureSoundFont();
+bool SoundFontFound();

@@ -170,6 +170,11 @@ void TMediaPlayer::Open() {
         lengthMs = ms;
         if (onDevice) {
             if (!AcquireAudioOutput()) fail(MciErrHardware);
+            if (!SoundFontFound()) {
+                // No synthesiser to play it: the game goes on without music.
+                ReleaseAudioOutput();
+                fail(MciErrHardware);
+            }
             s.holdsAudio = true;
             s.music = Mix_LoadMUS(path.c_str());
             if (!s.music) {

@@ -20,6 +20,8 @@ PictureRect Fitting(int outputWidth, int outputHeight) {
         w = int(int64_t(outputHeight) * kLogicalWidth / kLogicalHeight);
     return Centred(outputWidth, outputHeight, std::max(w, 1), std::max(h, 1));
 }
+
+bool IsWayland(const char* driver) { return driver != nullptr && std::string_view(driver) == "wayland"; }
 }  // namespace
 
 PictureRect PicturePlacement(ScaleMode mode, int outputWidth, int outputHeight) {
@@ -92,7 +94,12 @@ int BoundedSharpEnlargement(const PictureRect& placement, const DesktopRect& usa
 }
 
 bool RetryOnX11(const char* driver, bool haveXDisplay) {
-    return driver != nullptr && std::string_view(driver) == "wayland" && haveXDisplay;
+    return IsWayland(driver) && haveXDisplay;
+}
+
+RendererChoice ChooseRenderer(const char* driver, bool haveRenderNode, bool rendererNamed) {
+    if (haveRenderNode || rendererNamed) return RendererChoice{true, true};
+    return RendererChoice{false, IsWayland(driver)};
 }
 
 PacingChoice ChoosePacing(VsyncMode mode, bool gpuRenderer, int refreshHz) {

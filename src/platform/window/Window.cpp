@@ -109,12 +109,12 @@ bool OpenWindowAndRenderer(std::string* failure) {
         desktop.w = kDisplayWidth;
         desktop.h = kDisplayHeight;
     }
-    // Without a GPU (no render node: a virtual X server, a remote desktop) SDL's OpenGL renderer
-    // is a software rasteriser that costs a quarter of a core and 80 MB; SDL's own software
-    // renderer draws our one texture for a fraction of that. The choice must come before any
+    // Without a GPU (no render node: a virtual X server, a remote desktop, a VM) SDL's own
+    // software renderer draws our one texture (ChooseRenderer). The choice must come before any
     // OpenGL is loaded.
-    const bool gpu = access("/dev/dri", F_OK) == 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const RendererChoice choice = ChooseRenderer(SDL_GetCurrentVideoDriver(), access("/dev/dri", F_OK) == 0,
+                                                 SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr);
+    if (!choice.acceleratedFramebuffer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const DesktopRect usable = AskUsableArea(0, SDL_Rect{0, 0, desktop.w, desktop.h});
     const bool kept = options.WindowWidth > 0 && options.WindowHeight > 0;
     DesktopRect place = PlaceWindow(kept ? WindowSize{options.WindowWidth, options.WindowHeight}
@@ -132,7 +132,7 @@ bool OpenWindowAndRenderer(std::string* failure) {
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) return Fail(failure, "SDL window");
     if (displayNow == DisplayChoice::Window) FitWithFrame(windowSize, kept, usable);
-    renderer = gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    renderer = choice.tryGpuRenderer ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return Fail(failure, "SDL renderer");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
