@@ -58,6 +58,8 @@ const std::map<std::string, std::set<std::string>> kSourceMayInclude = [] {
         {"lang", {"platform"}},
         {"settings", {"platform", "lang"}},
         {"editor", GameAnd({"platform", "lang", "levels"})},
+        // The computer player reads the game's state and plays through the platform's input.
+        {"autoplay", GameAnd({"platform", "lang", "levels"})},
         {"shell/screens", GameAnd({"platform", "lang", "levels", "settings"})},
         {"shell", GameAnd({"platform", "lang", "levels", "settings", "editor", "shell/screens"})},
     };
