@@ -164,8 +164,10 @@ void TForm1::LoseLife() {
         NextScreen = NextBall;
         FadeOutOn = 1;
         FadeOutStep = 10;
-    } else if (!TableCoverRuns()) {
-        // No life left, however many were lost: the game ends in the table, once.
+    } else if (Lives == 0 || !TableCoverRuns()) {
+        // No life left: the game ends in the table. A loss below none while that cover runs
+        // asks for nothing; the last life lost again (one was caught under the cover) starts
+        // the cover again, as any cover asked for during a cover does.
         NextScreen = NextTable;
         FadeOutOn = 1;
         FadeOutStep = 10;

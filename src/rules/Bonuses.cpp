@@ -267,7 +267,7 @@ void TForm1::SuperBonus(int k) {
         Timer4.SetEnabled(false);
         --Lives;
         if (Lives > 0) RequestCover(NextBall);
-        else if (!TableCoverRuns()) RequestCover(NextTable);   // no life left, however many were lost
+        else if (Lives == 0 || !TableCoverRuns()) RequestCover(NextTable);   // as a lost ball's last life
         break;
     }
 }

@@ -126,7 +126,8 @@ extern int FadeOutStep;
 extern int FadeInOn;
 extern int FadeInStep;
 
-// The cover that ends the game in the high-score table is running: a later loss asks for none.
+// The cover that ends the game in the high-score table is running: a later loss below no life
+// asks for none.
 inline bool TableCoverRuns() { return FadeOutOn == 1 && NextScreen == NextTable; }
 
 extern int MenuPulse;

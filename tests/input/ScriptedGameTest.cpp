@@ -65,6 +65,38 @@ TEST_F(ScriptedGame, ThreeLivesGoAndTheCoverLeadsToTheTable) {
     EXPECT_TRUE(LoopUntil([] { return ScreenMode == ScreenTable; }, 30));
 }
 
+// The last life goes with a caught life-loss drop; under the cover to the table an extra life is
+// caught and then lost with the ball: no life is left again, so the cover starts again, as any
+// cover asked for during a cover does, and the table still comes.
+TEST_F(ScriptedGame, TheLastLifeLostAgainUnderTheCoverToTheTableStartsTheCoverAgain) {
+    StartGameWithoutBricks();
+    Lives = 1;
+    auto dropAtThePaddle = [](int bonus) {
+        TSpriteRec* drop = AppendEntry(Drops, DropCount);
+        ASSERT_NE(drop, nullptr);
+        *drop = TSpriteRec{};
+        drop->W = drop->H = 20;
+        drop->X = PaddleX + 10;
+        drop->Y = PaddleY - 6;   // caught in the second frame from now
+        drop->Bonus = bonus;
+        drop->Speed = 1;
+    };
+    dropAtThePaddle(18);   // a life lost
+    ASSERT_TRUE(LoopUntil([] { return Lives == 0; }, 5)) << "the drop is caught";
+    ASSERT_EQ(NextScreen, NextTable);
+    ASSERT_EQ(FadeOutOn, 1);
+    dropAtThePaddle(15);   // a life gained, under the cover
+    ASSERT_TRUE(LoopUntil([] { return Lives == 1; }, 5)) << "the extra life is caught";
+    dropAtThePaddle(18);   // and lost again
+    const int before = FadeOutStep;
+    ASSERT_TRUE(LoopUntil([] { return Lives == 0; }, 5)) << "the second drop is caught";
+    EXPECT_EQ(NextScreen, NextTable);
+    EXPECT_EQ(FadeOutOn, 1);
+    EXPECT_GT(FadeOutStep, before) << "the cover did not start again";
+    EXPECT_GE(FadeOutStep, 9);
+    ASSERT_TRUE(LoopUntil([] { return ScreenMode == ScreenTable; }, 300));
+}
+
 // The last life goes with a caught life-loss drop, and the new ball, launched at once, is lost
 // too while the cover to the table runs: that cover goes on and the table comes up on time.
 TEST_F(ScriptedGame, ALifeLostDuringTheCoverToTheTableStartsNoNewCover) {
