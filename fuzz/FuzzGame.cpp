@@ -11,13 +11,20 @@
 #include "support/DataFiles.h"
 #include "world/GameState.h"
 
-TForm1* FuzzGame() {
-    static TForm1* form = nullptr;
-    if (form != nullptr) return form;
+void EnterFuzzFolder() {
+    static bool entered = false;
+    if (entered) return;
+    entered = true;
     PlatformInit(PlatformOptions{true, false});
     UseManualClock(true);
     char pattern[] = "/tmp/brickfall-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+}
+
+TForm1* FuzzGame() {
+    static TForm1* form = nullptr;
+    if (form != nullptr) return form;
+    EnterFuzzFolder();
     WriteSmallDataSet();
     Application = new TApplication();
     ResetGameState();

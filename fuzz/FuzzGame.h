@@ -8,6 +8,9 @@
 #include "display/Unit1.h"
 
 TForm1* FuzzGame();
+// The headless platform started and a temporary folder entered, once, for the targets that call
+// a reader alone and need no game.
+void EnterFuzzFolder();
 // Writes the fuzzer's bytes to a file of the game's folder.
 void WriteInput(const std::string& name, const uint8_t* data, size_t size);
 // Runs one step of the game the way the message loop would: an escaping exception goes to the

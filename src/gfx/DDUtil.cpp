@@ -98,28 +98,33 @@ void DDRefillSurface(IDirectDrawSurface* Surface, const std::string& Name) {
     DDCopyBitmap(Surface, loaded.bitmap, 0, 0, 0, 0);
 }
 
+void ReadBitmapPalette(const std::string& Name, PALETTEENTRY* table) {
+    FillDefaultPalette(table);
+    // Header buffers start zeroed, so a file too short to fill them gives an unusable header;
+    // table entries the file does not supply keep the default ramp.
+    uint8_t fileHeader[FileHeaderSize] = {};
+    uint8_t info[InfoHeaderSize] = {};
+    PALETTEENTRY fromFile[PaletteSize];
+    size_t tableBytes = 0;
+    {
+        TFileStream file(Name);
+        file.Read(fileHeader, sizeof fileHeader);
+        file.Read(info, sizeof info);
+        tableBytes = file.Read(fromFile, sizeof fromFile);
+    }
+    const int supplied = int(tableBytes / sizeof(PALETTEENTRY));
+    std::copy(fromFile, fromFile + supplied, table);
+    bool usable = LittleEndian32(info) == int32_t(InfoHeaderSize);
+    int count = std::min(ColourCount(info, usable), supplied);
+    for (int k = 0; k < count; ++k) std::swap(table[k].peRed, table[k].peBlue);
+}
+
 IDirectDrawPalette* DDMakePalette(IDirectDraw* DirectDraw, const std::string& Name) {
     PALETTEENTRY table[PaletteSize];
-    FillDefaultPalette(table);
-    if (!Name.empty()) {
-        // Header buffers start zeroed, so a file too short to fill them gives an unusable
-        // header; table entries the file does not supply keep the default ramp.
-        uint8_t fileHeader[FileHeaderSize] = {};
-        uint8_t info[InfoHeaderSize] = {};
-        PALETTEENTRY fromFile[PaletteSize];
-        size_t tableBytes = 0;
-        {
-            TFileStream file(Name);
-            file.Read(fileHeader, sizeof fileHeader);
-            file.Read(info, sizeof info);
-            tableBytes = file.Read(fromFile, sizeof fromFile);
-        }
-        const int supplied = int(tableBytes / sizeof(PALETTEENTRY));
-        std::copy(fromFile, fromFile + supplied, table);
-        bool usable = LittleEndian32(info) == int32_t(InfoHeaderSize);
-        int count = std::min(ColourCount(info, usable), supplied);
-        for (int k = 0; k < count; ++k) std::swap(table[k].peRed, table[k].peBlue);
-    }
+    if (Name.empty())
+        FillDefaultPalette(table);
+    else
+        ReadBitmapPalette(Name, table);
     IDirectDrawPalette* palette = nullptr;
     if (DirectDraw->CreatePalette(DDPCAPS_8BIT, table, &palette) != DD_OK)
         throw Exception("DirectDraw.CreatePalette failed");

@@ -10,5 +10,10 @@ IDirectDrawSurface* DDMakeSurface(IDirectDraw* DirectDraw, const std::string& Na
 void DDRefillSurface(IDirectDrawSurface* Surface, const std::string& Name);
 IDirectDrawPalette* DDMakePalette(IDirectDraw* DirectDraw, const std::string& Name);
 
+// The 256 entries DDMakePalette makes of a BMP file: the file's colour table over the default
+// ramp, red and blue of the colours its header counts swapped into place. Raises EFOpenError
+// when the file cannot be opened.
+void ReadBitmapPalette(const std::string& Name, PALETTEENTRY* table);
+
 // The 3-3-2 ramp every palette starts from.
 void FillDefaultPalette(PALETTEENTRY* table);

@@ -54,6 +54,9 @@ public:
     // A key-down (virtual-key code) on a form with widgets; returns true when a widget took it,
     // and then neither the form's key handlers nor its key press see that key.
     virtual bool WidgetKey(uint16_t /*key*/) { return false; }
+    // A turn of the mouse wheel at window pixel (x, y), `notches` away from the player (up)
+    // when positive; returns true when a widget took it.
+    virtual bool WidgetWheel(int /*x*/, int /*y*/, int /*notches*/) { return false; }
 
 private:
     bool visible_ = false;

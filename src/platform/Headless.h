@@ -14,6 +14,7 @@ void MouseMove(int x, int y);
 void MouseDown(TMouseButton button);              // at the last pointer position
 void MouseUp(TMouseButton button);                // left button: followed by a Click message
 void Click();                                     // left press and release
+void Wheel(int notches);                          // the wheel turned, up when positive, at the pointer
 void KeyDown(uint16_t virtualKey);                // Backspace, Enter and Escape also type 8/13/27
 void TypeChar(char windows1251Char);
 void CloseWindow();                               // window manager close / Alt+F4

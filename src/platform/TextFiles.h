@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The two steps every file of the player's is written with (the records, the compiled levels, the
 // settings, the sets): MakeTemporaryFile opens a new file named `namePrefix` and six random
@@ -33,6 +34,10 @@ struct FileText {
 // when it is there but cannot be read.
 bool ReadTextFileHead(const std::string& path, size_t maxBytes, FileText& file, std::string& error);
 
+// The same, of the file `name` in the open folder `folderFd`, never through a link: a link there
+// is an error.
+bool ReadFileInFolder(int folderFd, const std::string& name, size_t maxBytes, FileText& file, std::string& error);
+
 // Reads the whole file; false with `error` set when it is there but cannot be read (or is
 // larger than `maxBytes`). A missing file gives true with `exists` false.
 bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bool& exists, std::string& error);
@@ -42,3 +47,19 @@ bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bo
 // stays (the folders on the way are made only for `path` itself, never for a link's target); a
 // file the player made read-only is not replaced.
 bool WriteTextFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
+// Folders of the game's own (the compiled level sets), worked through their descriptor so that no
+// link on the way is ever followed (a link planted there must not send the game's writes
+// elsewhere).
+//
+// OpenOwnFolder opens `name` in `parent` (made when missing) as a real folder: a link of that
+// name is removed, what it points to left alone, and `replacedLink` says where it pointed; a
+// missing one is made, private to its user; anything else is refused. Its descriptor (the
+// caller closes it), or -1 with `error` set.
+int OpenOwnFolder(const std::string& parent, const std::string& name, std::string& replacedLink, std::string& error);
+// Removes every link in the folder (never what they point to); their names.
+std::vector<std::string> RemoveLinksIn(int folderFd);
+// Writes `text` as the file `name` of the folder, as WriteTextFileAtomically does: the temporary
+// is made in the folder itself (O_EXCL, O_NOFOLLOW), synced, and renamed over `name`, so a link
+// of that name is replaced, never written through.
+bool WriteFileInFolder(int folderFd, const std::string& name, const std::string& text, std::string& error);

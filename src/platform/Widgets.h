@@ -86,7 +86,7 @@ private:
 };
 
 // A menu item; a top-level item of the menu bar holds the items of its drop-down menu. "&"
-// marks the accelerator letter, which is drawn underlined.
+// marks the accelerator letter, which is drawn underlined ("&&" is an "&").
 class TMenuItem {
 public:
     explicit TMenuItem(std::string caption) : Caption(std::move(caption)) {}
@@ -98,9 +98,13 @@ public:
     void Click() const {
         if (OnClick) OnClick();
     }
+    // The caption's width in the controls' font, measured again only when the caption changed.
+    int CaptionPixels() const;
 
 private:
     std::vector<std::unique_ptr<TMenuItem>> items_;
+    mutable std::string measured_;
+    mutable int pixels_ = -1;
 };
 
 class TMainMenu : public WidgetFontUser {
@@ -110,6 +114,9 @@ public:
     TMainMenu& operator=(const TMainMenu&) = delete;
 
     static constexpr int BarHeight = 20;   // window pixels taken from the top of the form
+    // A drop-down menu fits in the window's height: a longer one shows a scroll arrow at its top
+    // and its foot and the items between, scrolled by the arrows, the wheel and the keys.
+    int WindowHeight = 480;
 
     TMenuItem* Add(const std::string& caption);
     const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
@@ -120,20 +127,41 @@ public:
     // menu open, the release on one of its items closes the menu and clicks the item, and a
     // press anywhere else closes it. Returns true when the menu took the event.
     bool Mouse(int x, int y, bool down, bool up);
-    // A key (virtual-key code) while a menu is open: Escape closes it. Returns true when the menu
-    // took the key; with no menu open it takes none.
+    // A key (virtual-key code). F10 opens the first menu; with a menu open, Up and Down move the
+    // choice (round from one end to the other), Home, End, Page Up and Page Down jump, Left and
+    // Right open the neighbouring menu, Enter or Space click the chosen item and Escape closes
+    // the menu. Returns true when the menu took the key; with no menu open it takes only F10.
     bool Key(uint16_t virtualKey);
+    // The wheel over an open menu scrolls it; returns true when the menu took it.
+    bool Wheel(int x, int y, int notches);
     const TMenuItem* OpenMenu() const { return open_ >= 0 ? items_[size_t(open_)].get() : nullptr; }
+    int HotItem() const { return hot_; }          // the item chosen by the pointer or the keys, -1 for none
+    int FirstShownItem() const { return first_; }
+    int ShownItems() const;                        // how many items of the open menu show at once
 
-    // Geometry, in window pixels.
+    // Geometry, in window pixels. An item scrolled out of sight has an empty rectangle.
     TRect BarItemRect(int index) const;
     TRect DropDownRect() const;
     TRect DropDownItemRect(int index) const;
+    TRect ScrollArrowRect(int direction) const;   // -1 the upper arrow, +1 the lower; empty when none
 
 private:
+    struct Layout {
+        TRect box;           // the drop-down's frame
+        int shown = 0;       // items shown
+        bool arrows = false; // the first and last rows are scroll arrows
+    };
+    Layout DropDownLayout() const;
+    TRect ItemRectIn(const Layout& layout, int index) const;
     int BarItemAt(int x, int y) const;
     int DropDownItemAt(int x, int y) const;
+    int ArrowAt(int x, int y) const;
+    void OpenAt(int bar);
+    void Close();
+    void Scroll(int rows);
+    void ChooseItem(int index);   // makes it hot and scrolls it into sight
     std::vector<std::unique_ptr<TMenuItem>> items_;
-    int open_ = -1;   // the bar item whose menu is open
-    int hot_ = -1;    // the item of the open menu under the pointer
+    int open_ = -1;    // the bar item whose menu is open
+    int hot_ = -1;     // the item of the open menu under the pointer
+    int first_ = 0;    // the first item shown of a scrolled menu
 };

@@ -137,8 +137,8 @@ std::vector<Setting> MakeTable() {
         [](GameSettings& g) -> std::string& { return g.Language; }));
     t.push_back(TextBacked(
         Setting{.Key = "level_set", .Kind = SettingKind::Text, .Option = "--levels", .OptionValue = "SET",
-                .OptionHelp = "play a level set: its name, or the path of a .levels file;\n"
-                              "Brickfall for the game's own thirteen levels",
+                .OptionHelp = "play a level set: its name, its file's name (castles.levels)\n"
+                              "or the path of a .levels file; Brickfall for the game's own levels",
                 .Help = {"settings.help.level_set", "набор уровней: его имя или путь к файлу набора"},
                 .Applies = SettingApplies::NextGame},
         [](GameSettings& g) -> std::string& { return g.LevelSet; }));

@@ -33,6 +33,7 @@ constexpr const char* ButtonText = "Вперёд";
 constexpr const char* LanguageMenuText = "Язык / Language";
 constexpr const char* LevelsMenuText = "Уровни / Levels";
 constexpr const char* EditorMenuText = "Редактор… / Editor…";
+constexpr const char* BrokenSetText = "(с ошибкой)";
 constexpr const char* SettingsMenuText = "Настройки / Settings";
 constexpr const char* OptionsItemText = "Настройки... (в меню игры: F2)";
 constexpr const char* HelpItemText = "Помощь (F1)";
@@ -62,13 +63,10 @@ TForm2::TForm2() {
         TMenuItem* item = NLanguage->Add(language.name);
         item->OnClick = [this, code = language.code] { LanguageClick(code); };
     }
-    // The game's own levels, then each set by its own name.
+    // The game's own levels, then each set by its own name (and its file where names repeat).
     NLevels = MainMenu1.Add("");
-    for (const LevelSetEntry& set : AvailableLevelSets()) {
-        TMenuItem* item = NLevels->Add(set.name);
-        item->OnClick = [this, id = set.id] { LevelSetClick(id); };
-        levelSetIds_.push_back(set.id);
-    }
+    levelSets_ = AvailableLevelSets();
+    for (size_t i = 0; i < levelSets_.size(); ++i) NLevels->Add("")->OnClick = [this, i] { LevelSetClick(i); };
     NEditor = NLevels->Add("");
     NEditor->OnClick = [this] { EditorClick(); };
     CheckChosenLevelSet();
@@ -100,6 +98,7 @@ void TForm2::FormShow() {
     Panel1.Height = VideoHeight;
     Panel1.Left = RoundHalfEven(Width * 0.5 - VideoWidth / 2);
     Panel1.Top = RoundHalfEven(Height * 0.5 - VideoHeight / 2);
+    MainMenu1.WindowHeight = Height;   // a long menu of sets scrolls within the screen
     ColorDepth = PaletteColorDepth;
 
     // Play returns at once, so the probe is silenced as soon as it starts.
@@ -139,9 +138,16 @@ void TForm2::LanguageClick(const std::string& code) {
     ShowFilmInLanguage();
 }
 
-void TForm2::LevelSetClick(const std::string& id) {
-    RememberLevelSet(ChooseLevelSet(id));
+// The set is chosen by its file, so a set named like the game's own, or like another, is the
+// one clicked.
+void TForm2::LevelSetClick(size_t index) {
+    LevelSetEntry& set = levelSets_[index];
+    RememberLevelSet(ChooseLevelSet(set.path));
     CheckChosenLevelSet();
+    if (set.path.empty()) return;
+    set.fault = LevelSetFault(set.path);   // as the file is now
+    NLevels->Items()[index]->Caption = LevelSetCaption(set);
+    if (!set.fault.empty()) MessageDlg(set.fault, TMsgDlgType::mtError);
 }
 
 // The film and the probe start again when the intro comes back.
@@ -165,8 +171,16 @@ void TForm2::EditorClick() {
 
 void TForm2::CheckChosenLevelSet() {
     const auto& items = NLevels->Items();
-    for (size_t i = 0; i < items.size() && i < levelSetIds_.size(); ++i)
-        items[i]->Checked = levelSetIds_[i] == ChosenLevelSet();
+    for (size_t i = 0; i < items.size() && i < levelSets_.size(); ++i) items[i]->Checked = IsChosenLevelSet(levelSets_[i]);
+}
+
+// A set that cannot be played says so beside its name.
+// A set's own "&" is shown as it is, not as the mark of a letter.
+std::string TForm2::LevelSetCaption(const LevelSetEntry& set) const {
+    std::string caption;
+    for (char c : set.label) caption += c == '&' ? std::string("&&") : std::string(1, c);
+    if (set.fault.empty()) return caption;
+    return caption + " " + PlayerText("intro.menu.levels.broken", BrokenSetText);
 }
 
 // The film goes on from where it was, now with the language's words (its own file, looked up in
@@ -184,6 +198,7 @@ void TForm2::ShowTexts() {
     N655361->Caption = PlayerText("intro.menu.colours.high", HighColourText);
     NLanguage->Caption = PlayerText("intro.menu.language", LanguageMenuText);
     NLevels->Caption = PlayerText("intro.menu.levels", LevelsMenuText);
+    for (size_t i = 0; i < levelSets_.size(); ++i) NLevels->Items()[i]->Caption = LevelSetCaption(levelSets_[i]);
     NEditor->Caption = PlayerText("intro.menu.editor", EditorMenuText);
     NSettings->Caption = PlayerText("intro.menu.settings", SettingsMenuText);
     NOptions->Caption = PlayerText("intro.menu.settings.options", OptionsItemText);
@@ -232,6 +247,8 @@ bool TForm2::WidgetMouse(int x, int y, bool down, bool up) {
     if (MainMenu1.Mouse(x, y, down, up)) return true;
     return Button1.Mouse(x, y - TMainMenu::BarHeight, down, up);
 }
+
+bool TForm2::WidgetWheel(int x, int y, int notches) { return MainMenu1.Wheel(x, y, notches); }
 
 bool TForm2::WidgetKey(uint16_t key) {
     if (MainMenu1.Key(key)) return true;

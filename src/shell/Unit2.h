@@ -10,6 +10,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/Timer.h"
 #include "platform/Widgets.h"
+#include "shell/LevelSets.h"
 
 class TEditorForm;
 
@@ -42,8 +43,9 @@ public:
     // Switches every text of the intro and its film to the language at once and remembers the
     // choice; the pictures loaded from then on are the language's.
     void LanguageClick(const std::string& code);
-    // Chooses the level set of the games to come and remembers the choice.
-    void LevelSetClick(const std::string& id);
+    // Chooses the level set of the games to come and remembers the choice; a set that cannot be
+    // played is named with its first fault.
+    void LevelSetClick(size_t index);
     // Opens the level editor on the chosen set's file; leaving it brings the intro back.
     void EditorClick();
     TEditorForm* Editor() const { return editor_.get(); }
@@ -51,15 +53,18 @@ public:
     // The form's own drawing and mouse, for the window layer.
     void PaintWidgets() override;
     bool WidgetMouse(int x, int y, bool down, bool up) override;
-    // Escape closes an open menu; F2 and F1 open the options and the help screen.
+    // F10 and the arrows work the menus, Escape closes an open one; F2 and F1 open the options
+    // and the help screen. The wheel scrolls an open menu.
     bool WidgetKey(uint16_t key) override;
+    bool WidgetWheel(int x, int y, int notches) override;
 
 private:
     TRect PanelWindowRect() const;
     void ShowTexts();   // the captions in the language in force
     void ShowFilmInLanguage();
     void CheckChosenLevelSet();
-    std::vector<std::string> levelSetIds_;   // of NLevels' items, in order
+    std::string LevelSetCaption(const LevelSetEntry& set) const;
+    std::vector<LevelSetEntry> levelSets_;   // of NLevels' items, in order
     std::unique_ptr<TEditorForm> editor_;
 };
 

@@ -12,6 +12,7 @@
 #include "gfx/DDUtil.h"
 #include "platform/Exceptions.h"
 #include "world/GameState.h"
+#include "world/LevelFiles.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ int32_t ReadListNumber() {
     return value;
 }
 
-// What a list entry holds besides the counts and the picture.
-struct EntryExtras {
-    int music;          // the level's music number
-    int askedBricks;    // the brick count as stored, which may exceed the table
-};
+}  // namespace
 
-// Reads the next entry of the list into BrickCount, BricksLeft and PictureName. BrickCount never
-// exceeds the table's capacity, even when a later number of the entry cannot be read.
 EntryExtras ReadListEntry() {
     const int32_t asked = ReadListNumber();
     BrickCount = std::min(asked, int32_t(BrickCapacity));
@@ -45,9 +40,6 @@ EntryExtras ReadListEntry() {
     return EntryExtras{music, asked};
 }
 
-// Loads the first BrickCount records of level file n into Bricks, each drawn from the sprite
-// sheet. A file that cannot be opened or ends early raises its input/output error with
-// BrickCount cut to the bricks actually read, so no brick of an earlier level counts as live.
 void LoadLevelFile(int n) {
     int loaded = 0;
     try {
@@ -64,6 +56,8 @@ void LoadLevelFile(int n) {
         throw;
     }
 }
+
+namespace {
 
 // Raised once the level is in play, so an oversized entry costs only the bricks the table
 // cannot hold.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A player's level set in the real program under Xvfb: a set of two levels dropped into
 # $XDG_DATA_HOME/brickfall/levels/ and chosen with --levels, played: its bricks stand on the
-# screen where the game draws them, and the End key brings its second level. Then a set with a
+# screen where the game draws them, and the End key brings its second level. Then the set's
+# compiled folder replaced by a planted link to the game's own folder: the game names the link,
+# makes a folder of its own and leaves the game's own levels as they were. Then a set with a
 # fault: the game names it (file, line and column) and goes on.
 # Usage: run-levelset.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
@@ -50,8 +52,23 @@ expect_like_sheet play-2 super.bmp "$(cell_x 8)" "$(cell_y 5)" 118 270 0
 key Escape 1.5
 xdotool mousemove 20 20; sleep 0.3
 quit_from_menu "$work/game-good.log"
-[ -f "$sets/e2e.play/levels" ] || fail "the set was not compiled into $sets/e2e.play"
+play=$(find "$sets" -maxdepth 1 -name 'e2e-*.play' -type d)
+[ -n "$play" ] && [ -f "$play/levels" ] || fail "the set was not compiled into $sets/e2e-<hash>.play"
 [ ! -f "$work/game/Records" ] || [ "$(stat -c %s "$work/game/Records")" = 400 ] || fail "Records was damaged"
+
+# The attack: the compiled folder is a link to the game's own folder.
+cp "$work/game/levels" "$work/own-levels"; cp "$work/game/level1" "$work/own-level1"
+rm -rf "$play"; ln -s "$work/game" "$play"
+start_game link e2e
+pass_intro menu-link 0
+click 288 273 2.5
+key Escape 1.5
+xdotool mousemove 20 20; sleep 0.3
+quit_from_menu "$work/game-link.log"
+cmp -s "$work/game/levels" "$work/own-levels" || fail "the game's own levels were written through the link"
+cmp -s "$work/game/level1" "$work/own-level1" || fail "the game's own level1 was written through the link"
+[ -d "$play" ] && [ ! -L "$play" ] && [ -f "$play/levels" ] || fail "$play is not a folder of the game's own"
+grep -q "was a link to $work/game" "$work/game-link.log" || fail "the link is not named; see $work/game-link.log"
 
 start_game bad bad
 click 578 454 2

@@ -116,12 +116,14 @@ TEST_F(LevelSetPlay, ASetOfThreePlaysOneTwoThreeOneKeepingScoreAndLives) {
 }
 
 TEST_F(LevelSetPlay, EachSetKeepsItsOwnTableAndTheGamesOwnStaysUntouched) {
-    // The game's own table, and a table of the set from an earlier run.
+    // The game's own table, and a table of the set from a run of an earlier version, which kept
+    // it in "<file name>.play".
     const std::string own = Table("own", 77);
     std::ofstream("Records", std::ios::binary) << own;
     WriteSet("three.levels", SetOfLevels(3));
     fs::create_directories(sets + "/three.play");
-    std::ofstream(sets + "/three.play/Records", std::ios::binary) << Table("mine", 55);
+    const std::string earlier = Table("mine", 55);
+    std::ofstream(sets + "/three.play/Records", std::ios::binary) << earlier;
 
     ChooseLevelSet("three");
     StartProgramAndEnterGame();
@@ -131,10 +133,11 @@ TEST_F(LevelSetPlay, EachSetKeepsItsOwnTableAndTheGamesOwnStaysUntouched) {
     HighTable[2].Score = 44;
     Form1->endscore();
 
-    const std::string saved = Slurp(sets + "/three.play/Records");
+    const std::string saved = Slurp(LevelSetPlayFolder(sets + "/three.levels") + "/Records");
     ASSERT_EQ(saved.size(), 400u);
     EXPECT_EQ(saved.substr(40, 6), "second");
     EXPECT_EQ(Slurp("Records"), own);
+    EXPECT_EQ(Slurp(sets + "/three.play/Records"), earlier) << "the earlier folder stays as it was";
 }
 
 TEST_F(LevelSetPlay, ASetWithAFaultIsNamedAndTheGamePlaysItsOwnLevels) {
@@ -169,7 +172,7 @@ TEST_F(LevelSetPlay, TheIntroMenuListsAndChoosesSets) {
     const auto& items = Form2->NLevels->Items();
     ASSERT_EQ(items.size(), 4u);   // and the editor last
     EXPECT_EQ(items[0]->Caption, "Brickfall");
-    EXPECT_EQ(items[1]->Caption, "a-first");   // unreadable: listed by its file
+    EXPECT_EQ(items[1]->Caption, "a-first (с ошибкой)");   // unreadable: listed by its file, marked
     EXPECT_EQ(items[2]->Caption, "Three of mine");
     EXPECT_EQ(items[3].get(), Form2->NEditor);
     EXPECT_FALSE(items[0]->Checked);
@@ -205,6 +208,272 @@ TEST_F(LevelSetPlay, ASetFileOnTheCommandLineIsTakenFromWhereTheProgramStarted) 
     Form1->Newmission();
     EXPECT_EQ(LevelNo, 1);
     fs::current_path(folder);
+}
+
+}  // namespace
+
+namespace {
+
+bool IsLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+// A planted link, in place of the play folder or of one of its files, is named and removed: the
+// game writes into a folder of its own and never where the link points (here a folder holding
+// files of the game's own names, as the game's own folder does).
+TEST_F(LevelSetPlay, APlantedLinkIsNeverWrittenThrough) {
+    struct Case {
+        const char* planted;   // in the play folder; "" for the folder itself
+        const char* named;     // what the message names
+    };
+    const Case cases[] = {{"", ".play was a link to "}, {"level1", "/level1 was a link"},
+                          {"levels", "/levels was a link"}, {"level2", "/level2 was a link"}};
+    const std::string victim = folder + "/victim";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("a link at '") + c.planted + "'");
+        fs::remove_all(victim);
+        fs::create_directories(victim);
+        for (const char* name : {"levels", "level1", "level2", "Records"}) std::ofstream(victim + "/" + name) << "precious";
+        WriteSet("three.levels", SetOfLevels(3));
+        const std::string play = LevelSetPlayFolder(sets + "/three.levels");
+        fs::remove_all(play);
+        if (*c.planted == '\0') {
+            fs::create_directory_symlink(victim, play);
+        } else {
+            fs::create_directories(play);
+            fs::create_symlink(victim + "/" + c.planted, play + "/" + c.planted);
+        }
+        ChooseLevelSet("three");
+        std::string fault;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(PrepareChosenLevelSet(fault), 3) << fault;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+        for (const char* name : {"levels", "level1", "level2", "Records"})
+            EXPECT_EQ(Slurp(victim + "/" + name), "precious") << name;
+        EXPECT_FALSE(IsLink(play));
+        EXPECT_TRUE(fs::is_directory(play));
+        for (const char* name : {"levels", "level1", "level2", "level3"}) {
+            EXPECT_FALSE(IsLink(play + "/" + name)) << name;
+            EXPECT_TRUE(fs::is_regular_file(play + "/" + name)) << name;
+        }
+        EXPECT_EQ(fs::file_size(play + "/levels"), 3u * 16);
+        SetLevelSetFolder("");
+    }
+}
+
+// The table the game writes after a game on the set goes into the play folder, not through a
+// link planted there as "Records".
+TEST_F(LevelSetPlay, APlantedLinkAsTheTableIsNeitherReadNorWrittenThrough) {
+    const std::string victim = folder + "/victim-records";
+    const std::string precious = Table("precious", 99);
+    std::ofstream(victim, std::ios::binary) << precious;
+    WriteSet("three.levels", SetOfLevels(3));
+    const std::string play = LevelSetPlayFolder(sets + "/three.levels");
+    fs::create_directories(play);
+    fs::create_symlink(victim, play + "/Records");
+    ChooseLevelSet("three");
+    StartProgramAndEnterGame();
+    EXPECT_NE(HighTable[1].Name, "precious");
+    HighTable[1].Name = "mine";
+    HighTable[1].Score = 5;
+    Form1->endscore();
+    EXPECT_EQ(Slurp(victim), precious);
+    EXPECT_FALSE(IsLink(play + "/Records"));
+    EXPECT_EQ(Slurp(play + "/Records").substr(0, 4), "mine");
+}
+
+// Two set files of one name, wherever they lie, each have their folder and their table; one file
+// however named has one.
+TEST_F(LevelSetPlay, EachSetFileHasAPlayFolderOfItsOwn) {
+    fs::create_directories(folder + "/elsewhere");
+    fs::create_directory_symlink(sets, folder + "/linked");
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {sets + "/castles.levels", folder + "/elsewhere/castles.levels", false},
+        {sets + "/castles.levels", sets + "/Castles.levels", false},
+        {sets + "/castles.levels", sets + "/./castles.levels", true},
+        {sets + "/castles.levels", folder + "/elsewhere/../xdg/brickfall/levels/castles.levels", true},
+        {sets + "/castles.levels", folder + "/linked/castles.levels", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LevelSetPlayFolder(c.a) == LevelSetPlayFolder(c.b), c.same) << c.a << " and " << c.b;
+        const fs::path play = LevelSetPlayFolder(c.b);
+        EXPECT_EQ(play.parent_path(), fs::path(sets));
+        EXPECT_EQ(play.extension(), ".play");
+        EXPECT_EQ(play.filename().string().rfind(fs::path(c.b).stem().string() + "-", 0), 0u) << play;
+    }
+
+    // The player's castles and another one named on the command line are compiled apart.
+    WriteSet("castles.levels", SetOfLevels(3));
+    std::ofstream(folder + "/elsewhere/castles.levels") << SetOfLevels(2);
+    std::string fault;
+    ChooseLevelSet("castles");
+    ASSERT_EQ(PrepareChosenLevelSet(fault), 3) << fault;
+    ChooseLevelSet(folder + "/elsewhere/castles.levels");
+    ASSERT_EQ(PrepareChosenLevelSet(fault), 2) << fault;
+    EXPECT_EQ(fs::file_size(LevelSetPlayFolder(sets + "/castles.levels") + "/levels"), 3u * 16);
+    EXPECT_EQ(fs::file_size(LevelSetPlayFolder(folder + "/elsewhere/castles.levels") + "/levels"), 2u * 16);
+    SetLevelSetFolder("");
+}
+
+// The table an earlier version kept in "<file name>.play" comes to the set that version listed
+// under that name, the first of the sets' folders, once, and never through a link.
+TEST_F(LevelSetPlay, TheEarlierTableComesToItsOwnSetOnlyOnce) {
+    fs::create_directories(folder + "/elsewhere");
+    std::ofstream(folder + "/elsewhere/three.levels") << SetOfLevels(3);
+    const std::string earlierTable = Table("earlier", 70);
+    const std::string newTable = Table("new", 80);
+    enum class Earlier { Folder, Link, None };
+    struct Case {
+        const char* what;
+        bool elsewhere;   // the set chosen by its path outside the sets' folders
+        Earlier earlier;
+        bool hasTable;    // its new folder already has a table
+        const std::string* expected;   // the new folder's table after the start, nullptr for none
+    };
+    const Case cases[] = {
+        {"the player's set", false, Earlier::Folder, false, &earlierTable},
+        {"a set elsewhere of the same name", true, Earlier::Folder, false, nullptr},
+        {"an earlier folder that is a link", false, Earlier::Link, false, nullptr},
+        {"a table already there", false, Earlier::Folder, true, &newTable},
+        {"no earlier folder", false, Earlier::None, false, nullptr},
+    };
+    WriteSet("three.levels", SetOfLevels(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.elsewhere ? folder + "/elsewhere/three.levels" : sets + "/three.levels";
+        const std::string play = LevelSetPlayFolder(file);
+        const std::string earlier = sets + "/three.play";
+        fs::remove_all(play);
+        fs::remove_all(earlier);
+        fs::remove_all(folder + "/kept");
+        if (c.earlier == Earlier::Folder) fs::create_directories(earlier);
+        if (c.earlier == Earlier::Link) {
+            fs::create_directories(folder + "/kept");
+            fs::create_directory_symlink(folder + "/kept", earlier);
+        }
+        if (c.earlier != Earlier::None) std::ofstream(earlier + "/Records", std::ios::binary) << earlierTable;
+        if (c.hasTable) {
+            fs::create_directories(play);
+            std::ofstream(play + "/Records", std::ios::binary) << newTable;
+        }
+        ChooseLevelSet(file);
+        std::string fault;
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(PrepareChosenLevelSet(fault), 3) << fault;
+        ::testing::internal::GetCapturedStderr();
+        if (c.expected) {
+            EXPECT_EQ(Slurp(play + "/Records"), *c.expected);
+        } else {
+            EXPECT_FALSE(fs::exists(play + "/Records"));
+        }
+        if (c.earlier != Earlier::None) EXPECT_EQ(Slurp(earlier + "/Records"), earlierTable) << "left as it was";
+        SetLevelSetFolder("");
+    }
+}
+
+// Sets named alike, and a set named like the game's own, each show in the menu by their file
+// and are chosen and remembered as the file clicked; the game's own item stays the game's own.
+TEST_F(LevelSetPlay, SetsNamedAlikeAreToldApartAndEachCanBeChosen) {
+    std::string brickfall = SetOfLevels(1);
+    brickfall.replace(0, brickfall.find('\n'), "name Brickfall");
+    std::string castles = SetOfLevels(2);
+    castles.replace(0, castles.find('\n'), "name Castles");
+    WriteSet("a.levels", castles);
+    WriteSet("b.levels", castles);
+    WriteSet("brickfall.levels", brickfall);
+    const std::string settings = folder + "/config/brickfall.ini";
+    LoadSettings(settings);
+    ChooseLevelSet("");
+    Form2 = new TForm2();
+    const auto& items = Form2->NLevels->Items();
+    ASSERT_EQ(items.size(), 5u);
+    struct Row {
+        const char* caption;
+        std::string file;           // "" for the game's own
+        const char* remembered;     // the settings file's level_set once it is clicked
+    };
+    const Row rows[] = {
+        {"Brickfall", "", "Brickfall"},
+        {"Castles (a.levels)", sets + "/a.levels", "a"},
+        {"Castles (b.levels)", sets + "/b.levels", "b"},
+        {"Brickfall (brickfall.levels)", sets + "/brickfall.levels", "brickfall.levels"},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(items[i]->Caption, rows[i].caption);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].caption);
+        items[i]->Click();
+        EXPECT_TRUE(Messages().empty());
+        for (size_t k = 0; k < std::size(rows); ++k) EXPECT_EQ(items[k]->Checked, k == i) << "item " << k;
+        const std::string line = std::string("level_set = ") + rows[i].remembered + "\n";
+        EXPECT_NE(Slurp(settings).find(line), std::string::npos) << Slurp(settings);
+        // What was remembered chooses the same file at the next start.
+        ChooseLevelSet(rows[i].remembered);
+        const std::string toEdit = rows[i].file.empty() ? sets + "/my-levels.levels" : rows[i].file;
+        EXPECT_EQ(LevelSetFileToEdit(), toEdit);
+    }
+    // On the command line the player's set is named by its file, before the game's own levels
+    // that lie as "brickfall.levels" in the game's folder.
+    std::ofstream("brickfall.levels") << SetOfLevels(3);
+    ChooseLevelSet("brickfall.levels");
+    EXPECT_EQ(LevelSetFileToEdit(), sets + "/brickfall.levels");
+}
+
+// A set that cannot be played is marked in the menu; choosing it shows its first fault, with its
+// file, line and column. The mark follows the file as it is when the set is chosen.
+TEST_F(LevelSetPlay, ABrokenSetIsMarkedAndChoosingItShowsItsFirstFault) {
+    const std::string broken = SetOfLevels(1) + "level\npicture 2\nmusic 2\ngrid\n?r" + std::string(15, '.') + "  " +
+                               std::string(17, '.') + "\n";
+    WriteSet("broken.levels", broken);
+    WriteSet("good.levels", SetOfLevels(2));
+    LoadSettings(folder + "/config/brickfall.ini");
+    Form2 = new TForm2();
+    const auto& items = Form2->NLevels->Items();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1]->Caption, "Three of mine (broken.levels) (с ошибкой)");
+    EXPECT_EQ(items[2]->Caption, "Three of mine (good.levels)");
+
+    items[1]->Click();
+    auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(sets + "/broken.levels:12:2: brick 2"), std::string::npos) << messages[0];
+    EXPECT_TRUE(items[1]->Checked) << "chosen all the same: the player may mend it";
+
+    // Mended, then the good one broken: each click tells the file as it is now.
+    WriteSet("broken.levels", SetOfLevels(1));
+    items[1]->Click();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(items[1]->Caption, "Three of mine (broken.levels)");
+    WriteSet("good.levels", "name Three of mine\nlevel\npicture 99\n");
+    items[2]->Click();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(items[2]->Caption, "Three of mine (good.levels) (с ошибкой)");
+
+    // In English the mark is English.
+    Form2->LanguageClick("en");
+    EXPECT_EQ(items[2]->Caption, "Three of mine (good.levels) (broken)");
+    Form2->LanguageClick("ru");
+}
+
+// With many sets the menu scrolls, and the keys reach "Редактор… / Editor…" at its foot.
+TEST_F(LevelSetPlay, TheEditorItemCanBeReachedPastManySets) {
+    for (int i = 0; i < 40; ++i) WriteSet("set" + std::to_string(100 + i) + ".levels", SetOfLevels(1));
+    StartProgram();
+    Form2->MainMenu1.WindowHeight = 480;
+    ASSERT_EQ(Form2->NLevels->Items().size(), 42u);
+    bool opened = false;
+    Form2->NEditor->OnClick = [&] { opened = true; };
+    ClickIn(BarItemRectOf(Form2->MainMenu1, Form2->NLevels));
+    ASSERT_EQ(Form2->MainMenu1.OpenMenu(), Form2->NLevels);
+    headless::KeyDown(VK::End);
+    Application->ProcessMessages();
+    const TRect editor = Form2->MainMenu1.DropDownItemRect(41);
+    EXPECT_GT(editor.Height(), 0);
+    EXPECT_LE(editor.Bottom, 480);
+    ClickIn(editor);
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace

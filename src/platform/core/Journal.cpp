@@ -154,7 +154,7 @@ private:
         if (!Byte(&kind) || !Varint(&form) || !Int(&r->msg.X) || !Int(&r->msg.Y) || !Byte(&button) || !Varint(&key) ||
             !Byte(&ch))
             return false;
-        if (kind > uint8_t(MsgKind::Close) || button > uint8_t(TMouseButton::mbMiddle) || key > UINT16_MAX ||
+        if (kind > uint8_t(LastMsgKind) || button > uint8_t(TMouseButton::mbMiddle) || key > UINT16_MAX ||
             form > INT32_MAX)
             return false;
         r->msg.Kind = MsgKind(kind);

@@ -18,6 +18,8 @@ constexpr uint16_t Shift = 16;
 constexpr uint16_t Pause = 19;
 constexpr uint16_t Escape = 27;
 constexpr uint16_t Space = 32;
+constexpr uint16_t Prior = 33;   // Page Up
+constexpr uint16_t Next = 34;    // Page Down
 constexpr uint16_t End = 35;
 constexpr uint16_t Home = 36;
 constexpr uint16_t Left = 37;
@@ -25,9 +27,12 @@ constexpr uint16_t Up = 38;
 constexpr uint16_t Right = 39;
 constexpr uint16_t Down = 40;
 constexpr uint16_t P = 'P';
+constexpr uint16_t F10 = 121;
 }  // namespace VK
 
-enum class MsgKind { MouseMove, MouseDown, MouseUp, Click, KeyDown, Char, Timer, Paint, Close };
+// A turn of the mouse wheel is one WheelUp or WheelDown a notch, at the pointer's place.
+enum class MsgKind { MouseMove, MouseDown, MouseUp, Click, KeyDown, Char, Timer, Paint, Close, WheelUp, WheelDown };
+constexpr MsgKind LastMsgKind = MsgKind::WheelDown;
 
 struct TMsg {
     MsgKind Kind = MsgKind::Paint;

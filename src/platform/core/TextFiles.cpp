@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 std::string Folder(const std::string& path) {
@@ -67,16 +68,50 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 // A write killed before its rename leaves its temporary file behind: the next finished write
 // clears them away, and nothing else.
-void RemoveLeftoverTemporaries(const std::string& folder, const std::string& namePrefix, const std::string& keep) {
-    DIR* dir = opendir(FolderOrCurrent(folder).c_str());
-    if (!dir) return;
+void RemoveLeftoverTemporariesAt(int folderFd, const std::string& namePrefix, const std::string& keepName) {
+    const int listFd = dup(folderFd);
+    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) close(listFd);
+        return;
+    }
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() != namePrefix.size() + 6 || name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
-        const std::string path = InFolder(folder, name);
-        if (path != keep) unlink(path.c_str());
+        if (name != keepName) unlinkat(folderFd, name.c_str(), 0);
     }
     closedir(dir);
+}
+
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& namePrefix, const std::string& keep) {
+    const int folderFd = open(FolderOrCurrent(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return;
+    RemoveLeftoverTemporariesAt(folderFd, namePrefix, keep.substr(keep.rfind('/') + 1));
+    close(folderFd);
+}
+
+// The prefix of a write's temporary beside `base`.
+std::string TemporaryPrefixOf(const std::string& base) { return "." + base + "."; }
+
+// A new file "<namePrefix>XXXXXX" in the folder, made there (O_EXCL, O_NOFOLLOW) and nowhere else.
+int MakeTemporaryFileAt(int folderFd, const std::string& namePrefix, std::string& name) {
+    constexpr int Attempts = 100;
+    constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> letter(0, sizeof Letters - 2);
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        name = namePrefix;
+        for (int i = 0; i < 6; ++i) name += Letters[letter(random)];
+        const int fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode());
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool Failed(std::string& error, int err) {
+    error = std::strerror(err ? err : EIO);
+    return false;
 }
 }  // namespace
 
@@ -146,7 +181,7 @@ bool WriteTextFileAtomically(const std::string& path, const std::string& text, s
     }
     if (!MayReplace(target, error)) return false;
     const std::string base = target.substr(target.rfind('/') + 1);
-    const std::string prefix = "." + base + ".";
+    const std::string prefix = TemporaryPrefixOf(base);
     // The file keeps the mode it had; a new one gets the usual permissions.
     struct stat st{};
     const mode_t mode = stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
@@ -171,14 +206,9 @@ bool WriteTextFileAtomically(const std::string& path, const std::string& text, s
     return true;
 }
 
-bool ReadTextFileHead(const std::string& path, size_t maxBytes, FileText& file, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return true;
-        file.exists = true;
-        error = std::strerror(errno);
-        return false;
-    }
+namespace {
+// The head of the open file `fd` (closed here), as ReadTextFileHead reads it.
+bool ReadOpenedFileHead(int fd, size_t maxBytes, FileText& file, std::string& error) {
     file.exists = true;
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -210,6 +240,29 @@ bool ReadTextFileHead(const std::string& path, size_t maxBytes, FileText& file, 
     return true;
 }
 
+bool OpenedOrMissing(int fd, size_t maxBytes, FileText& file, std::string& error) {
+    if (fd >= 0) return ReadOpenedFileHead(fd, maxBytes, file, error);
+    if (errno == ENOENT) return true;
+    file.exists = true;
+    error = std::strerror(errno);
+    return false;
+}
+}  // namespace
+
+bool ReadTextFileHead(const std::string& path, size_t maxBytes, FileText& file, std::string& error) {
+    return OpenedOrMissing(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), maxBytes, file, error);
+}
+
+bool ReadFileInFolder(int folderFd, const std::string& name, size_t maxBytes, FileText& file, std::string& error) {
+    const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) {
+        file.exists = true;
+        error = "it is a link";
+        return false;
+    }
+    return OpenedOrMissing(fd, maxBytes, file, error);
+}
+
 bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bool& exists, std::string& error) {
     FileText file;
     const bool read = ReadTextFileHead(path, size_t(maxBytes), file, error);
@@ -220,5 +273,74 @@ bool ReadTextFile(const std::string& path, off_t maxBytes, std::string& text, bo
         return false;
     }
     text = std::move(file.text);
+    return true;
+}
+
+int OpenOwnFolder(const std::string& parent, const std::string& name, std::string& replacedLink, std::string& error) {
+    replacedLink.clear();
+    const int parentFd = MakeFolders(parent) ? open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (parentFd < 0) {
+        Failed(error, errno);
+        return -1;
+    }
+    int fd = -1;
+    // A link found is removed, then nothing is found, then a new folder made is opened.
+    constexpr int Attempts = 3;
+    for (int attempt = 0; attempt < Attempts && fd < 0; ++attempt) {
+        fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) break;
+        struct stat st{};
+        if (fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || (mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST)) break;
+        } else if (S_ISLNK(st.st_mode)) {
+            std::string to(PATH_MAX, '\0');
+            const ssize_t n = readlinkat(parentFd, name.c_str(), to.data(), to.size());
+            replacedLink = n > 0 ? to.substr(0, size_t(n)) : "?";
+            if (unlinkat(parentFd, name.c_str(), 0) != 0) break;
+        } else {
+            errno = ENOTDIR;
+            break;
+        }
+    }
+    const int err = errno;
+    close(parentFd);
+    if (fd < 0) Failed(error, err);
+    return fd;
+}
+
+std::vector<std::string> RemoveLinksIn(int folderFd) {
+    std::vector<std::string> removed;
+    const int listFd = dup(folderFd);
+    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) close(listFd);
+        return removed;
+    }
+    while (dirent* entry = readdir(dir)) {
+        struct stat st{};
+        if (fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+            unlinkat(folderFd, entry->d_name, 0) == 0)
+            removed.push_back(entry->d_name);
+    }
+    closedir(dir);
+    return removed;
+}
+
+bool WriteFileInFolder(int folderFd, const std::string& name, const std::string& text, std::string& error) {
+    const std::string prefix = TemporaryPrefixOf(name);
+    std::string temp;
+    const int fd = MakeTemporaryFileAt(folderFd, prefix, temp);
+    if (fd < 0) return Failed(error, errno);
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    const int err = errno;
+    ok = close(fd) == 0 && ok;
+    // The rename replaces whatever has the name, a link too, and follows nothing.
+    if (!ok || renameat(folderFd, temp.c_str(), folderFd, name.c_str()) != 0) {
+        const int failure = ok ? errno : err;
+        unlinkat(folderFd, temp.c_str(), 0);
+        return Failed(error, failure);
+    }
+    fsync(folderFd);
+    RemoveLeftoverTemporariesAt(folderFd, prefix, temp);
     return true;
 }

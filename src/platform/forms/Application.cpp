@@ -240,6 +240,8 @@ void TApplication::Dispatch(TMsg& msg) {
             form->Close();
             break;
         case MsgKind::Timer:
+        case MsgKind::WheelUp:
+        case MsgKind::WheelDown:
             break;
     }
 }
@@ -259,6 +261,9 @@ bool TApplication::RouteToWidgets(TForm& form, const TMsg& msg) {
             widgetTookPress_ = false;
             return took;
         }
+        case MsgKind::WheelUp:
+        case MsgKind::WheelDown:
+            return form.WidgetWheel(msg.X, msg.Y, msg.Kind == MsgKind::WheelUp ? 1 : -1);
         case MsgKind::KeyDown:
             widgetTookKey_ = form.WidgetKey(msg.Key) ? msg.Key : 0;
             return widgetTookKey_ != 0;

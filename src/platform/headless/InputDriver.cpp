@@ -35,6 +35,11 @@ void MouseUp(TMouseButton button) {
     if (button == TMouseButton::mbLeft) PostToApp(Pointer(MsgKind::Click));
 }
 
+void Wheel(int notches) {
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+        PostToApp(Pointer(notches > 0 ? MsgKind::WheelUp : MsgKind::WheelDown));
+}
+
 void Click() {
     MouseDown(TMouseButton::mbLeft);
     MouseUp(TMouseButton::mbLeft);

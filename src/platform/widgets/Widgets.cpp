@@ -26,6 +26,8 @@ constexpr int DropDownTextRight = 22;
 constexpr int DropDownItemHeight = 18;
 constexpr int DropDownBorder = 3;
 constexpr int DropDownMinWidth = 80;
+constexpr int MinDropDownRows = 5;          // however low the window
+constexpr int WheelRows = 3;                // rows a notch of the wheel scrolls
 
 int fontUsers = 0;
 TTF_Font* controlFont = nullptr;
@@ -251,6 +253,14 @@ TMenuItem* TMenuItem::Add(const std::string& caption) {
     return items_.back().get();
 }
 
+int TMenuItem::CaptionPixels() const {
+    if (pixels_ < 0 || measured_ != Caption) {
+        measured_ = Caption;
+        pixels_ = TextWidth(ParseCaption(Caption).text);
+    }
+    return pixels_;
+}
+
 TMenuItem* TMainMenu::Add(const std::string& caption) {
     items_.push_back(std::make_unique<TMenuItem>(caption));
     return items_.back().get();
@@ -259,27 +269,49 @@ TMenuItem* TMainMenu::Add(const std::string& caption) {
 TRect TMainMenu::BarItemRect(int index) const {
     int x = 0;
     for (int i = 0; i < int(items_.size()); ++i) {
-        int w = TextWidth(ParseCaption(items_[size_t(i)]->Caption).text) + 2 * BarItemPadding;
+        int w = items_[size_t(i)]->CaptionPixels() + 2 * BarItemPadding;
         if (i == index) return Rect(x, 0, x + w, BarHeight);
         x += w;
     }
     return Rect(0, 0, 0, 0);
 }
 
-TRect TMainMenu::DropDownRect() const {
+TMainMenu::Layout TMainMenu::DropDownLayout() const {
     const TMenuItem* menu = OpenMenu();
-    if (!menu) return Rect(0, 0, 0, 0);
+    if (!menu) return {};
     int widest = 0;
-    for (const auto& item : menu->Items()) widest = std::max(widest, TextWidth(ParseCaption(item->Caption).text));
-    int w = std::max(DropDownMinWidth, widest + DropDownTextLeft + DropDownTextRight);
-    int h = int(menu->Items().size()) * DropDownItemHeight + 2 * DropDownBorder;
-    int left = BarItemRect(open_).Left;
-    return Rect(left, BarHeight, left + w, BarHeight + h);
+    for (const auto& item : menu->Items()) widest = std::max(widest, item->CaptionPixels());
+    const int count = int(menu->Items().size());
+    const int rows = std::max(MinDropDownRows, (WindowHeight - BarHeight - 2 * DropDownBorder) / DropDownItemHeight);
+    Layout layout;
+    layout.arrows = count > rows;
+    layout.shown = layout.arrows ? rows - 2 : count;
+    const int w = std::max(DropDownMinWidth, widest + DropDownTextLeft + DropDownTextRight);
+    const int h = (layout.arrows ? rows : count) * DropDownItemHeight + 2 * DropDownBorder;
+    const int left = BarItemRect(open_).Left;
+    layout.box = Rect(left, BarHeight, left + w, BarHeight + h);
+    return layout;
 }
 
-TRect TMainMenu::DropDownItemRect(int index) const {
-    TRect box = Inset(DropDownRect(), DropDownBorder);
-    int top = box.Top + index * DropDownItemHeight;
+TRect TMainMenu::DropDownRect() const { return DropDownLayout().box; }
+
+int TMainMenu::ShownItems() const { return DropDownLayout().shown; }
+
+TRect TMainMenu::ItemRectIn(const Layout& layout, int index) const {
+    const int row = index - first_;
+    if (row < 0 || row >= layout.shown) return Rect(0, 0, 0, 0);
+    TRect box = Inset(layout.box, DropDownBorder);
+    int top = box.Top + (row + (layout.arrows ? 1 : 0)) * DropDownItemHeight;
+    return Rect(box.Left, top, box.Right, top + DropDownItemHeight);
+}
+
+TRect TMainMenu::DropDownItemRect(int index) const { return ItemRectIn(DropDownLayout(), index); }
+
+TRect TMainMenu::ScrollArrowRect(int direction) const {
+    const Layout layout = DropDownLayout();
+    if (!layout.arrows) return Rect(0, 0, 0, 0);
+    TRect box = Inset(layout.box, DropDownBorder);
+    const int top = direction < 0 ? box.Top : box.Bottom - DropDownItemHeight;
     return Rect(box.Left, top, box.Right, top + DropDownItemHeight);
 }
 
@@ -289,47 +321,126 @@ int TMainMenu::BarItemAt(int x, int y) const {
     return -1;
 }
 
+// The row under (x, y), straight from its height: a long menu costs no more than a short one.
 int TMainMenu::DropDownItemAt(int x, int y) const {
+    const Layout layout = DropDownLayout();
+    if (!OpenMenu() || !Inside(Inset(layout.box, DropDownBorder), x, y)) return -1;
+    const int row = (y - layout.box.Top - DropDownBorder) / DropDownItemHeight - (layout.arrows ? 1 : 0);
+    if (row < 0 || row >= layout.shown) return -1;
+    return first_ + row;
+}
+
+int TMainMenu::ArrowAt(int x, int y) const {
+    if (Inside(ScrollArrowRect(-1), x, y)) return -1;
+    if (Inside(ScrollArrowRect(1), x, y)) return 1;
+    return 0;
+}
+
+void TMainMenu::OpenAt(int bar) {
+    open_ = bar;
+    hot_ = -1;
+    first_ = 0;
+    // A long menu opens where its checked item shows.
+    const auto& items = items_[size_t(bar)]->Items();
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items[size_t(i)]->Checked) {
+            const int shown = std::max(1, ShownItems());
+            if (i >= shown) Scroll(i - shown / 2);
+            break;
+        }
+}
+
+void TMainMenu::Close() {
+    open_ = -1;
+    hot_ = -1;
+    first_ = 0;
+}
+
+void TMainMenu::Scroll(int rows) {
     const TMenuItem* menu = OpenMenu();
-    if (!menu) return -1;
-    for (int i = 0; i < int(menu->Items().size()); ++i)
-        if (Inside(DropDownItemRect(i), x, y)) return i;
-    return -1;
+    if (!menu) return;
+    const int last = std::max(0, int(menu->Items().size()) - ShownItems());
+    first_ = std::clamp(first_ + rows, 0, last);
+}
+
+void TMainMenu::ChooseItem(int index) {
+    const int count = OpenMenu() ? int(OpenMenu()->Items().size()) : 0;
+    if (count == 0) return;
+    hot_ = std::clamp(index, 0, count - 1);
+    const int shown = ShownItems();
+    if (hot_ < first_) Scroll(hot_ - first_);
+    if (hot_ >= first_ + shown) Scroll(hot_ - first_ - shown + 1);
 }
 
 bool TMainMenu::Mouse(int x, int y, bool down, bool up) {
     int bar = BarItemAt(x, y);
     if (open_ < 0) {
         if (!down || bar < 0) return false;
-        open_ = bar;
-        hot_ = -1;
+        OpenAt(bar);
         return true;
     }
+    const int arrow = ArrowAt(x, y);
     int item = DropDownItemAt(x, y);
     hot_ = item;
     if (down) {
-        if (bar == open_ || (bar < 0 && item < 0)) open_ = -1;   // the same title, or outside: close
-        else if (bar >= 0) open_ = bar;
+        if (arrow != 0) Scroll(arrow);
+        else if (bar == open_ || (bar < 0 && item < 0)) Close();   // the same title, or outside: close
+        else if (bar >= 0) OpenAt(bar);
         return true;
     }
     if (!up) {
-        if (bar >= 0) open_ = bar;   // sliding along the bar moves the open menu
+        if (bar >= 0 && bar != open_) OpenAt(bar);   // sliding along the bar moves the open menu
         return true;
     }
     if (item >= 0) {
         const TMenuItem* chosen = OpenMenu()->Items()[size_t(item)].get();
-        open_ = -1;
-        hot_ = -1;
+        Close();
         chosen->Click();
     }
     return true;
 }
 
-bool TMainMenu::Key(uint16_t virtualKey) {
-    if (open_ < 0 || virtualKey != VK::Escape) return false;
-    open_ = -1;
-    hot_ = -1;
+bool TMainMenu::Wheel(int /*x*/, int /*y*/, int notches) {
+    if (open_ < 0) return false;
+    Scroll(-notches * WheelRows);
+    hot_ = -1;   // the pointer's item is found again when it moves
     return true;
+}
+
+bool TMainMenu::Key(uint16_t virtualKey) {
+    if (open_ < 0) {
+        if (virtualKey != VK::F10 || items_.empty()) return false;
+        OpenAt(0);
+        ChooseItem(0);
+        return true;
+    }
+    const int count = int(OpenMenu()->Items().size());
+    const int page = std::max(1, ShownItems() - 1);
+    switch (virtualKey) {
+        case VK::Escape: Close(); return true;
+        case VK::Up: ChooseItem(hot_ <= 0 ? count - 1 : hot_ - 1); return true;
+        case VK::Down: ChooseItem(hot_ < 0 || hot_ >= count - 1 ? 0 : hot_ + 1); return true;
+        case VK::Home: ChooseItem(0); return true;
+        case VK::End: ChooseItem(count - 1); return true;
+        case VK::Prior: ChooseItem(std::max(0, hot_) - page); return true;
+        case VK::Next: ChooseItem(std::max(0, hot_) + page); return true;
+        case VK::Left:
+        case VK::Right: {
+            const int bars = int(items_.size());
+            OpenAt((open_ + (virtualKey == VK::Left ? bars - 1 : 1)) % bars);
+            ChooseItem(0);
+            return true;
+        }
+        case VK::Return:
+        case VK::Space: {
+            if (hot_ < 0 || hot_ >= count) return false;
+            const TMenuItem* chosen = OpenMenu()->Items()[size_t(hot_)].get();
+            Close();
+            chosen->Click();
+            return true;
+        }
+        default: return false;
+    }
 }
 
 namespace {
@@ -348,6 +459,20 @@ void DrawCheckMark(SDL_Renderer* r, const TRect& line) {
     SetColour(r, widgetlook::Check);
     stroke(0, 0);
     stroke(0, 1);
+}
+
+// A triangle in the middle of a scroll arrow's row, pointing up (-1) or down; dim when the menu
+// cannot scroll that way.
+void DrawScrollArrow(SDL_Renderer* r, const TRect& row, int direction, bool lit) {
+    constexpr int HalfWidth = 5;
+    constexpr int Height = 5;
+    SetColour(r, lit ? widgetlook::Ink : MixColour(widgetlook::Face, widgetlook::Ink, 0.3));
+    const int cx = row.Left + row.Width() / 2;
+    const int tip = row.Top + (row.Height() - Height) / 2 + (direction < 0 ? 0 : Height - 1);
+    for (int k = 0; k < Height; ++k) {
+        const int y = tip - direction * k;
+        SDL_RenderDrawLine(r, cx - k * HalfWidth / (Height - 1), y, cx + k * HalfWidth / (Height - 1), y);
+    }
 }
 }  // namespace
 
@@ -372,16 +497,23 @@ void TMainMenu::Paint(int formWidth) const {
     }
     const TMenuItem* menu = OpenMenu();
     if (!menu) return;
-    TRect box = DropDownRect();
+    const Layout layout = DropDownLayout();
+    const TRect& box = layout.box;
     Gradient(r, box, Face, FaceBottom);
     Bevel(r, box, LitEdge, DarkEdge);
     Bevel(r, Inset(box, 1), MixColour(Face, LitEdge, 0.25), FaceBottom);
-    for (int i = 0; i < int(menu->Items().size()); ++i) {
-        TRect line = DropDownItemRect(i);
+    // Only the rows in sight are drawn.
+    const int end = std::min(int(menu->Items().size()), first_ + layout.shown);
+    for (int i = first_; i < end; ++i) {
+        TRect line = ItemRectIn(layout, i);
         const TMenuItem& item = *menu->Items()[size_t(i)];
         if (i == hot_) Gradient(r, line, HotTop, HotBottom);
         if (item.Checked) DrawCheckMark(r, line);
         DrawCaption(r, line.Left + DropDownTextLeft, line.Top + (line.Height() - TextHeight()) / 2, item.Caption,
                     i == hot_ ? clWhite : Ink);
     }
+    if (!layout.arrows) return;
+    const int last = int(menu->Items().size()) - layout.shown;
+    DrawScrollArrow(r, ScrollArrowRect(-1), -1, first_ > 0);
+    DrawScrollArrow(r, ScrollArrowRect(1), 1, first_ < last);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/Application.h"
 #include "platform/Charset.h"
@@ -32,6 +33,16 @@ void PostPointer(TApplication& app, MsgKind kind, int wx, int wy, TMouseButton b
     // Both forms see the one 640 x 480 picture, wherever it lies in the window.
     WindowToDisplay(wx, wy, &msg.X, &msg.Y);
     app.Post(msg);
+}
+
+// One message a notch, at the pointer, up meaning away from the player whatever the desktop's
+// "natural" scrolling says.
+void PostWheel(TApplication& app, const SDL_MouseWheelEvent& wheel) {
+    const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    for (int i = 0; i < std::abs(notches); ++i)
+        PostPointer(app, notches > 0 ? MsgKind::WheelUp : MsgKind::WheelDown, x, y, TMouseButton::mbLeft);
 }
 
 bool ButtonOf(uint8_t sdlButton, TMouseButton* button) {
@@ -178,6 +189,9 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
             if (!ButtonOf(e.button.button, &button)) break;
             PostPointer(app, MsgKind::MouseUp, e.button.x, e.button.y, button);
             if (button == TMouseButton::mbLeft) PostPointer(app, MsgKind::Click, e.button.x, e.button.y, button);
+            break;
+        case SDL_MOUSEWHEEL:
+            PostWheel(app, e.wheel);
             break;
         case SDL_KEYDOWN:
             if (IsDisplaySwitch(e.key)) {
