@@ -1,6 +1,8 @@
 #include "levels/LevelSet.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,13 +18,10 @@ constexpr const char* kBlanks = " \t\r";
     throw std::runtime_error(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what);
 }
 
-struct Words {
-    std::string key, rest;   // the first word of a line and the trimmed text after it
-    int column = 1;          // of the first word
-};
+}  // namespace
 
-Words SplitLine(const std::string& line) {
-    Words w;
+SetLineWords SplitSetLine(const std::string& line) {
+    SetLineWords w;
     const size_t a = line.find_first_not_of(kBlanks);
     if (a == std::string::npos) return w;
     w.column = int(a) + 1;
@@ -34,13 +33,18 @@ Words SplitLine(const std::string& line) {
     return w;
 }
 
-// A level's text, and the line of the file it starts on.
-struct LevelText {
-    int firstLine = 0;
-    std::string text;
-};
-
-}  // namespace
+SetTextParts SplitSetText(const std::string& text) {
+    SetTextParts parts;
+    const size_t bom = std::string_view(text).starts_with(kByteOrderMark) ? std::strlen(kByteOrderMark) : 0;
+    std::istringstream in(text.substr(bom));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const SetLineWords w = SplitSetLine(line);
+        if (w.key == "level") parts.levels.push_back({n, w.column, w.rest, {}});
+        (parts.levels.empty() ? parts.head : parts.levels.back()).lines.push_back(line);
+    }
+    return parts;
+}
 
 const Legend& BuiltinLegend() {
     static const Legend legend = ParseLegend(kBuiltinLegendText, "legend.txt");
@@ -51,34 +55,28 @@ LevelSet ParseLevelSet(const std::string& text, const std::string& file, const L
     if (text.size() > kMaxSetFileBytes)
         Fail(file, {1, 1}, "the file is larger than " + std::to_string(kMaxSetFileBytes / 1024) + " KB");
     if (text.find('\0') != std::string::npos) Fail(file, {1, 1}, "not a text file");
+    const SetTextParts parts = SplitSetText(text);
     LevelSet set;
-    std::vector<LevelText> texts;
-    std::istringstream in(text);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        const Words w = SplitLine(line);
-        const SourcePlace at{n, w.column};
-        if (w.key == "level") {
-            if (int(texts.size()) == kMaxSetLevels)
-                Fail(file, at, "more than " + std::to_string(kMaxSetLevels) + " levels");
-            texts.push_back({n + 1, ""});
-            set.titles.push_back(w.rest);
-            continue;
-        }
-        if (!texts.empty()) {
-            texts.back().text += line + "\n";
-            continue;
-        }
+    for (size_t i = 0; i < parts.head.lines.size(); ++i) {
+        const SetLineWords w = SplitSetLine(parts.head.lines[i]);
         if (w.key.empty() || w.key[0] == '#') continue;
         if (w.key == "name") set.name = w.rest;
         else if (w.key == "author") set.author = w.rest;
-        else Fail(file, at, "expected name, author or a level line, found '" + w.key + "'");
+        else Fail(file, {int(i) + 1, w.column}, "expected name, author or a level line, found '" + w.key + "'");
+    }
+    if (parts.levels.size() > size_t(kMaxSetLevels)) {
+        const SetTextPart& extra = parts.levels[size_t(kMaxSetLevels)];
+        Fail(file, {extra.firstLine, extra.column}, "more than " + std::to_string(kMaxSetLevels) + " levels");
     }
     if (set.name.empty()) Fail(file, {1, 1}, "the set has no name line");
-    if (texts.empty()) Fail(file, {n + 1, 1}, "the set has no level (a level starts with a line 'level')");
-    for (const LevelText& t : texts) set.levels.push_back(ParseLevel(t.text, file, legend, t.firstLine));
+    if (parts.levels.empty())
+        Fail(file, {int(parts.head.lines.size()) + 1, 1}, "the set has no level (a level starts with a line 'level')");
+    for (const SetTextPart& part : parts.levels) {
+        std::string body;
+        for (size_t i = 1; i < part.lines.size(); ++i) body += part.lines[i] + "\n";
+        set.titles.push_back(part.title);
+        set.levels.push_back(ParseLevel(body, file, legend, part.firstLine + 1));
+    }
     return set;
 }
 

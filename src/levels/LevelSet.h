@@ -34,6 +34,30 @@ struct LevelSet {
     std::vector<Level> levels;
 };
 
+// A UTF-8 byte order mark, which some text editors put at the start of a file: the reader skips it.
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+// A set file's lines in their parts, each line as the file has it (without its newline): the
+// lines before the first level line, then each level from its "level" line to the line before
+// the next one. Split as the reader splits them, so the editor can write back what it read.
+struct SetTextPart {
+    int firstLine = 1;                // of the file, counted from 1
+    int column = 1;                   // of the word "level" (levels only)
+    std::string title;                // the level's title (levels only)
+    std::vector<std::string> lines;   // the "level" line first (levels only)
+};
+struct SetTextParts {
+    SetTextPart head;
+    std::vector<SetTextPart> levels;
+};
+SetTextParts SplitSetText(const std::string& text);
+// The first word of a line and the trimmed text after it, as the set reader takes them.
+struct SetLineWords {
+    std::string key, rest;
+    int column = 1;   // of the first word
+};
+SetLineWords SplitSetLine(const std::string& line);
+
 // The legend every set is written with (data/levels/legend.txt, built into the program).
 const Legend& BuiltinLegend();
 

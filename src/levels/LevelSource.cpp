@@ -202,15 +202,17 @@ std::string Describe(const std::string& levelName, const Fault& fault) {
 std::vector<Fault> FindFaults(const Level& level, int pictures, int pieces) {
     std::vector<Fault> faults;
     auto placeOf = [&](size_t i) { return i < level.places.size() ? level.places[i] : SourcePlace{}; };
-    auto fault = [&](SourcePlace at, const std::string& s, int brick = -1) { faults.push_back({at, brick, s}); };
+    auto fault = [&](SourcePlace at, const std::string& s, int brick = -1, FaultKind kind = FaultKind::Other,
+                     int other = -1, bool grown = false) { faults.push_back({at, brick, s, kind, other, grown}); };
     const LevelEntry& e = level.entry;
     if (e.BrickCount != int32_t(level.bricks.size())) fault({}, "brick count does not match the bricks");
     if (e.BrickCount > kMaxBricks)
-        fault(placeOf(size_t(kMaxBricks)), "more than " + std::to_string(kMaxBricks) + " bricks", kMaxBricks);
+        fault(placeOf(size_t(kMaxBricks)), "more than " + std::to_string(kMaxBricks) + " bricks", kMaxBricks,
+              FaultKind::TooManyBricks);
     const int removable = int(std::count_if(level.bricks.begin(), level.bricks.end(), Removable));
     if (e.BricksLeft != removable)
         fault({}, "bricks to win is " + std::to_string(e.BricksLeft) + " but " + std::to_string(removable) + " can be removed");
-    if (removable < 1) fault(level.gridPlace, "nothing to destroy: the level could never be won");
+    if (removable < 1) fault(level.gridPlace, "nothing to destroy: the level could never be won", -1, FaultKind::NothingToDestroy);
     if (e.Picture < 1 || e.Picture > pictures) fault(level.picturePlace, "picture " + std::to_string(e.Picture) + " does not exist");
     if (e.Music < 1 || e.Music > pieces) fault(level.musicPlace, "music " + std::to_string(e.Music) + " does not exist");
 
@@ -227,8 +229,8 @@ std::vector<Fault> FindFaults(const Level& level, int pictures, int pieces) {
         const Box box = LifeBox(b);
         const std::string grown = b.Kind == 15 ? " when revealed (a hidden brick opens to 40 x 22)" : "";
         if (box.x0 < 0 || box.y0 < 0 || box.x1 > kFieldRight || box.y1 > kFieldBottom)
-            fault(at, who + " leaves the play area" + grown, brick);
-        if (box.Overlaps(score)) fault(at, who + " covers the score" + grown, brick);
+            fault(at, who + " leaves the play area" + grown, brick, FaultKind::LeavesArea, -1, b.Kind == 15);
+        if (box.Overlaps(score)) fault(at, who + " covers the score" + grown, brick, FaultKind::CoversScore, -1, b.Kind == 15);
         if (b.SrcX < 0 || b.SrcY < 0 || b.FrameCols < 1 || b.FrameRows < 1 ||
             b.SrcX + b.W * b.FrameCols > kSheetW || b.SrcY + b.H * b.FrameRows > kSheetH)
             fault(at, who + " takes its picture from outside the sprite sheet", brick);
@@ -236,7 +238,8 @@ std::vector<Fault> FindFaults(const Level& level, int pictures, int pieces) {
             if (!box.Overlaps(boxes[j])) continue;
             const BrickRec& o = level.bricks[j];
             const std::string why = o.Kind == 15 ? " when that one is revealed (a hidden brick opens to 40 x 22)" : grown;
-            fault(at, who + " overlaps brick " + std::to_string(j + 1) + why, brick);
+            fault(at, who + " overlaps brick " + std::to_string(j + 1) + why, brick, FaultKind::Overlaps, int(j),
+                  o.Kind == 15 || b.Kind == 15);
         }
         boxes.push_back(box);
     }

@@ -71,10 +71,15 @@ Level ParseLevel(const std::string& text, const std::string& name, const Legend&
 
 // One fault of a compiled level: where it is (when the level came from text), the brick it is
 // about (-1 for the level as a whole) and what is wrong.
+// The faults a grid of the legend's bricks can have, for readers that say them in their own words.
+enum class FaultKind { Other, TooManyBricks, NothingToDestroy, LeavesArea, CoversScore, Overlaps };
 struct Fault {
     SourcePlace place;
     int brick = -1;
     std::string what;
+    FaultKind kind = FaultKind::Other;
+    int other = -1;          // the brick it overlaps
+    bool grown = false;      // only once a hidden brick (this one or the other) is revealed
 };
 // "<level name>:<line>:<column>: <what>", or "<level name>: <what>" without a place.
 std::string Describe(const std::string& levelName, const Fault& fault);

@@ -57,6 +57,7 @@ public:
 private:
     void PollTimers();
     void Dispatch(TMsg& msg);
+    bool CloseAllowed(bool ending);   // asks the visible forms' OnCloseQuery
     uint64_t NextTimerDue() const;
     // Pointer messages for a form with widgets (not the one owning the display) go to its
     // widgets first; true when a widget took the message.

@@ -43,6 +43,10 @@ public:
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseUp;
     std::function<void(uint16_t& key, TShiftState)> OnKeyDown;
     std::function<void(char& key)> OnKeyPress;
+    // Asked, while the form is visible, before a close message closes the program: `ending` for
+    // SIGTERM and SIGINT, which close it whatever the answer; the window's close button is
+    // refused by false.
+    std::function<bool(bool ending)> OnCloseQuery;
 
     // Runs OnDestroy once; concrete forms call it from their destructors.
     void Destroy();

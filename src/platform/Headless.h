@@ -17,7 +17,7 @@ void Click();                                     // left press and release
 void Wheel(int notches);                          // the wheel turned, up when positive, at the pointer
 void KeyDown(uint16_t virtualKey);                // Backspace, Enter and Escape also type 8/13/27
 void TypeChar(char windows1251Char);
-void CloseWindow();                               // window manager close / Alt+F4
+void CloseWindow(bool ending = false);            // window manager close / Alt+F4; ending: SIGTERM, SIGINT
 
 // A key of the keyboard as the window gives it: what the key and controller mapping makes of it,
 // or, for a key the mapping does not take, its messages (as KeyDown above). Characters are typed

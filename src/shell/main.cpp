@@ -52,6 +52,13 @@ int main(int argc, char** argv) {
     LoadSettings(SettingsFilePath());
     ApplyCommandLine(options, RunSettings());
     SetInputBindings(RunSettings().Bindings);
+    // --edit=FILE: what is no set file and cannot become one (a folder, a fifo, a device, a file
+    // larger than a set) ends the run here, before any window.
+    const std::string editFile = options.Edit ? LevelSetArgument(*options.Edit) : "";
+    if (const std::string why = editFile.empty() ? "" : TEditorForm::Unopenable(editFile); !why.empty()) {
+        std::fprintf(stderr, "brickfall: %s: not a level set file; give --edit a set file or a new file's name\n", why.c_str());
+        return 1;
+    }
 
     if (!PlatformInit(RunSettings().Window)) {
         std::fprintf(stderr, "brickfall: cannot open a window: %s\n", WindowFailure().c_str());
@@ -59,7 +66,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     RunSettings().LevelSet = LevelSetArgument(RunSettings().LevelSet);
-    const std::string editFile = options.Edit ? LevelSetArgument(*options.Edit) : "";
     // Data files are read by bare name from the game's folder (see GameFolders.h). A folder that
     // cannot be used ends the program: any other folder would get the scores written into it.
     std::string folderFailure;
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
         editor = std::make_unique<TEditorForm>();
         std::string error;
         if (!editor->Open(editFile.empty() ? LevelSetFileToEdit() : editFile, error))
-            std::fprintf(stderr, "brickfall: %s; the editor starts a new set\n", error.c_str());
+            std::fprintf(stderr, "brickfall: %s; the editor asks what to do\n", error.c_str());
         editor->OnLeave = [] { Application->Terminate(); };
     }
     MakeProgramForms();

@@ -3,6 +3,7 @@
 // reads back as the same set, keeps a ".bak" and survives a kill in the middle.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "editor/EditedSet.h"
+#include "lang/DropTexts.h"
+#include "lang/Language.h"
 #include "support/KillWhileSaving.h"
 
 namespace fs = std::filesystem;
@@ -234,3 +237,203 @@ TEST(EditorPalette, HoldsEveryBrickAndEveryDropWithAName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set as the editor's own changes make it: random names (empty ones too), titles, bricks,
+// drops, pictures, music and levels.
+editor::EditedSet GeneratedSet(std::mt19937& rng) {
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const std::string words[] = {"", "Castles", "  Замки ", "a#b", "level 2", "name x", "\t", "x\xff"};
+    editor::EditedSet set;
+    std::vector<char> bricks;
+    for (const auto& [ch, entry] : lv::BuiltinLegend()) bricks.push_back(ch);
+    set.SetName(words[pick(8)]);
+    set.SetAuthor(words[pick(8)]);
+    const int levels = 1 + pick(lv::kMaxSetLevels);
+    for (int l = 0; l < levels; ++l) {
+        if (l > 0) set.AddLevel();
+        set.SetTitle(words[pick(8)]);
+        set.SetPicture(1 + pick(lv::kLevelPictures));
+        set.SetMusic(1 + pick(lv::kMusicPieces));
+        for (int n = pick(60); n > 0; --n) {
+            const int c = pick(lv::kGridCols), r = pick(lv::kGridRows);
+            set.Place(c, r, bricks[size_t(pick(int(bricks.size())))]);
+            if (pick(3) == 0) set.PlaceDrop(c, r, lv::BonusChar(1 + pick(20)));
+        }
+    }
+    return set;
+}
+
+}  // namespace
+
+// Whatever the editor saves, it and the game read back as the same set, and saving that again
+// writes the same bytes.
+TEST_F(EditedSetTest, WhatIsSavedReadsBackAsTheSameSetAndSavesToTheSameBytes) {
+    std::mt19937 rng(2718);
+    for (int k = 0; k < 200; ++k) {
+        editor::EditedSet set = GeneratedSet(rng);
+        std::string error;
+        ASSERT_TRUE(set.Save(path, error)) << error;
+        const std::string saved = Slurp(path);
+        editor::EditedSet again = editor::EditedSet::FromText(saved, path);   // throws when it does not read
+        EXPECT_EQ(again.Contents().levels, set.Contents().levels) << k;
+        EXPECT_EQ(again.Contents().name, set.NameWritten()) << k;
+        EXPECT_FALSE(again.Contents().name.empty()) << "a set always has a name";
+        EXPECT_NO_THROW(lv::ParseLevelSet(saved, path)) << k;
+        EXPECT_EQ(again.Text(), saved) << k;
+        // A change to what was read, saved and read once more, is still the same set.
+        again.Place(k % lv::kGridCols, k % lv::kGridRows, 'g');
+        const editor::EditedSet third = editor::EditedSet::FromText(again.Text(), path);
+        EXPECT_EQ(third.Contents(), again.Contents()) << k;
+        EXPECT_EQ(third.Text(), again.Text()) << k;
+    }
+}
+
+TEST_F(EditedSetTest, ASetWithNoNameIsWrittenWithItsFilesName) {
+    editor::EditedSet set = editor::EditedSet::NewFor(folder + "/castles.levels");
+    set.Place(1, 1, 'r');
+    std::string error;
+    ASSERT_TRUE(set.Save(folder + "/castles.levels", error)) << error;
+    EXPECT_EQ(editor::EditedSet::FromText(Slurp(folder + "/castles.levels"), "c").Contents().name, "castles");
+}
+
+// A file of the player's: comments, grids of their own length and spacing. Saved unchanged it is
+// the same bytes; a changed cell rewrites its row alone.
+TEST_F(EditedSetTest, CommentsAndThePlayersRowsAreKept) {
+    const std::string file =
+        "# my castles\n"
+        "name Castles\n"
+        "# by hand\n"
+        "author Ann\n"
+        "\n"
+        "level The gate\n"
+        "# the gate first\n"
+        "picture 3\n"
+        "music 4\n"
+        "grid\n"
+        "    rrrrr............  .................\n"
+        "\n"
+        "  ..#..............   ..1..............\n"
+        "\n\n"
+        "level\n"
+        "picture 5\n"
+        "music 6\n"
+        "grid\n"
+        "g................  .................\n";
+    editor::EditedSet set = editor::EditedSet::FromText(file, path);
+    EXPECT_EQ(set.Text(), file);
+    set.Select(0);
+    set.Place(16, 1, 'b');   // the second row
+    set.SetMusic(9);
+    const std::string changed = set.Text();
+    std::string expected = file;
+    expected.replace(expected.find("music 4"), 7, "music 9");
+    const std::string row = "  ..#..............   ..1..............";
+    expected.replace(expected.find(row), row.size(), "..#.............b  ..1..............");
+    EXPECT_EQ(changed, expected);
+    set.Select(1);
+    set.Place(0, 3, 'r');   // below the last row: rows are added
+    EXPECT_NE(set.Text().find("g................  .................\n"
+                              ".................  .................\n"
+                              ".................  .................\n"
+                              "r................  .................\n"),
+              std::string::npos)
+        << set.Text();
+    EXPECT_EQ(editor::EditedSet::FromText(set.Text(), path).Contents(), set.Contents());
+}
+
+// The files the editor meets that are not quite set files: what it reads of them.
+struct OddFile {
+    const char* what;
+    std::string text;
+    bool readWhole;      // FromText takes it
+    int levels;          // what is read of it
+    char brickAtZero;    // of the last level read, at (0, 0)
+};
+
+class EditedSetOddFiles : public EditedSetTest, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(EditedSetOddFiles, AreReadAsFarAsTheyGoAndNeverSavedBroken) {
+    const OddFile& odd = GetParam();
+    editor::EditedSet set;
+    if (odd.readWhole) {
+        set = editor::EditedSet::FromText(odd.text, path);
+    } else {
+        EXPECT_THROW(editor::EditedSet::FromText(odd.text, path), std::runtime_error);
+        set = editor::EditedSet::FromTextPartly(odd.text, path);
+        EXPECT_FALSE(set.ReadWhole());
+    }
+    ASSERT_EQ(int(set.Contents().levels.size()), odd.levels);
+    EXPECT_EQ(set.Contents().levels.back().cells[0][0].brick, odd.brickAtZero);
+    // Whatever was read, what is written of it reads whole.
+    EXPECT_NO_THROW(editor::EditedSet::FromText(set.Text(), path)) << set.Text();
+}
+
+const std::string kRow = "r................  1................\n";
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditedSetOddFiles,
+    ::testing::Values(
+        OddFile{"bom", "\xEF\xBB\xBFname A\nlevel\npicture 1\nmusic 1\ngrid\n" + kRow, true, 1, 'r'},
+        OddFile{"short-row", "name A\nlevel\npicture 1\nmusic 1\ngrid\n" + kRow + "level\npicture 2\nmusic 2\ngrid\ng...............  .................\n",
+                false, 2, 'g'},
+        OddFile{"no-name", "# nothing\nlevel\npicture 1\nmusic 1\ngrid\n" + kRow, false, 1, 'r'},
+        OddFile{"empty-name", "name \nlevel\npicture 1\nmusic 1\ngrid\n" + kRow, false, 1, 'r'},
+        OddFile{"stray-line", "name A\nnmae B\nlevel\npicture 1\nmusic 1\ngrid\n" + kRow, false, 1, 'r'},
+        OddFile{"no-levels", "name A\n", false, 1, '.'},
+        OddFile{"nul", std::string("name A\nlevel\npicture 1\nmusic 1\ngrid\n") + kRow + std::string(1, '\0'), false, 1, 'r'},
+        OddFile{"control-characters-in-the-head",
+                std::string("name\tA\r\nauthor B") + std::string(1, '\0') + "\nlevel\npicture 1\nmusic 1\ngrid\n" + kRow, false, 1, 'r'},
+        OddFile{"unknown-brick", "name A\nlevel\npicture 1\nmusic 1\ngrid\nZr...............  .................\n", false, 1, '.'}),
+    [](const auto& info) { return std::string(info.param.what) == "short-row" ? std::string("ShortRow") : [&] {
+        std::string n;
+        for (const char* c = info.param.what; *c; ++c) n += std::isalnum(uint8_t(*c)) ? *c : '_';
+        return n;
+    }(); });
+
+// A file not read whole is kept as the ".bak" of the first save over it, and the second save
+// does not replace that ".bak".
+TEST_F(EditedSetTest, AFileNotReadWholeStaysTheBackupThroughLaterSaves) {
+    const std::string broken = "name A\nlevel\npicture 1\nmusic 1\ngrid\nr...............  .................\n";
+    std::ofstream(path, std::ios::binary) << broken;
+    editor::EditedSet set = editor::EditedSet::FromTextPartly(broken, path);
+    std::string error;
+    ASSERT_TRUE(set.Save(path, error)) << error;
+    set.Place(3, 3, 'g');
+    ASSERT_TRUE(set.Save(path, error)) << error;
+    EXPECT_EQ(Slurp(path + ".bak"), broken);
+}
+
+TEST_F(EditedSetTest, TheUndoHistoryIsBounded) {
+    editor::EditedSet set;
+    const int changes = int(editor::kUndoSteps) + 500;
+    for (int i = 0; i < changes; ++i) set.Place(i % lv::kGridCols, (i / lv::kGridCols) % lv::kGridRows, i % 2 ? 'r' : 'g');
+    int undone = 0;
+    while (set.Undo()) ++undone;
+    EXPECT_EQ(undone, int(editor::kUndoSteps));
+    EXPECT_TRUE(set.Modified()) << "the oldest steps are gone";
+}
+
+// The faults in the player's words, naming the cell by row and column, in the language in force.
+TEST(EditedSetFaults, NameTheRowAndColumnInThePlayersLanguage) {
+    editor::EditedSet set;
+    set.SetName("Mine");
+    set.Place(5, 3, '?');
+    set.Place(6, 3, 'r');
+    const auto faults = set.Faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].said.find("ряд 4, столбец 6"), std::string::npos) << faults[0].said;
+    EXPECT_EQ(faults[0].said.find("("), faults[0].said.find("(невидимый")) << "no pixels: " << faults[0].said;
+}
+
+TEST(EditorPalette, EveryDropIsNamedAsTheHelpScreenNamesIt) {
+    for (const auto& entry : editor::Palette()) {
+        if (!entry.drop) {
+            EXPECT_NE(editor::PlayerNameOf(entry), entry.name) << "a brick in the player's words: " << entry.character;
+            continue;
+        }
+        const DropText* drop = DropTextOf(lv::BonusCode(entry.character));
+        if (!drop) continue;   // the random drop
+        EXPECT_EQ(editor::PlayerNameOf(entry), std::string(drop->Letter) + "  " + PlayerText(drop->What)) << entry.character;
+    }
+}

@@ -4,8 +4,15 @@
 // as the same set; Escape asks before unsaved work is left.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -233,6 +240,200 @@ TEST_F(EditorFromTheIntro, TheMenuOpensTheEditorAndEscapeComesBack) {
     Application->ProcessMessages();
     EXPECT_FALSE(Form2->Editor()->Visible());
     EXPECT_TRUE(Form2->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The editor as --edit makes it: the main form, so closing it ends the program.
+class EditorAsMainForm : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        UseGeneratedData();
+        path = folder + "/mine.levels";
+        form = std::make_unique<TEditorForm>();
+        Application->MainForm = form.get();
+    }
+    void TearDown() override {
+        form.reset();
+        GameFixture::TearDown();
+    }
+    void Open(TEditorForm::Opened expected) {
+        std::string error;
+        ASSERT_EQ(form->OpenFile(path, error), expected) << error;
+        form->Show();
+        Application->ProcessMessages();
+    }
+    static void Key(uint16_t key) {
+        headless::KeyDown(key);
+        Application->ProcessMessages();
+    }
+    void PlaceARedBrick() {
+        headless::TypeChar('r');
+        Key(VK::Space);
+        ASSERT_TRUE(form->Set().Modified());
+    }
+    std::unique_ptr<TEditorForm> form;
+    std::string path;
+};
+
+TEST_F(EditorAsMainForm, TheCloseButtonAsksAsEscapeDoesAndTheSecondCloseLeaves) {
+    Open(TEditorForm::Opened::New);
+    PlaceARedBrick();
+    headless::CloseWindow();
+    Application->ProcessMessages();
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(form->Status().empty());
+    headless::CloseWindow();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(fs::exists(path)) << "nothing is written without a save";
+}
+
+// SIGTERM or SIGINT with unsaved work: a recovery copy beside the file, the file untouched; the
+// next opening offers the copy.
+TEST_F(EditorAsMainForm, EndedWithUnsavedWorkItKeepsARecoveryCopyAndOffersItNextTime) {
+    std::ofstream(path) << "name Mine\nlevel\npicture 1\nmusic 1\ngrid\ng................  .................\n";
+    const std::string before = Slurp(path);
+    Open(TEditorForm::Opened::Read);
+    PlaceARedBrick();
+    const editor::SetContents unsaved = form->Set().Contents();
+    headless::CloseWindow(true);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Slurp(path), before);
+    ASSERT_TRUE(fs::exists(editor::EditedSet::RecoveryPath(path)));
+    EXPECT_EQ(editor::EditedSet::FromText(Slurp(editor::EditedSet::RecoveryPath(path)), path).Contents(), unsaved);
+}
+
+TEST_F(EditorAsMainForm, ARecoveryCopyIsOfferedAndASaveTakesItsPlace) {
+    std::ofstream(path) << "name Mine\nlevel\npicture 1\nmusic 1\ngrid\ng................  .................\n";
+    editor::EditedSet copy = editor::EditedSet::FromText(Slurp(path), path);
+    copy.Place(5, 5, 'r');
+    std::ofstream(editor::EditedSet::RecoveryPath(path)) << copy.Text();
+    Open(TEditorForm::Opened::Read);
+    ASSERT_TRUE(form->Asking()) << "the copy is offered";
+    Key(VK::Return);
+    EXPECT_EQ(form->Set().Contents(), copy.Contents());
+    EXPECT_TRUE(form->Set().Modified()) << "the copy is not the file yet";
+    headless::KeyDown(17);
+    Key('S');
+    EXPECT_FALSE(fs::exists(editor::EditedSet::RecoveryPath(path))) << "a save takes the copy's place";
+    EXPECT_EQ(editor::EditedSet::FromText(Slurp(path), path).Contents(), copy.Contents());
+}
+
+// The odd files --edit and the menu's "Editor…" meet, as one table: what the editor makes of each.
+struct OddEditorFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    TEditorForm::Opened opened;
+    bool unopenable;       // --edit ends with a message
+    const char* place = "";  // of the fault, for a file read partly
+};
+
+class EditorOddFiles : public EditorAsMainForm, public ::testing::WithParamInterface<OddEditorFile> {};
+
+TEST_P(EditorOddFiles, AreNamedAndNeverOverwrittenUnasked) {
+    const OddEditorFile& odd = GetParam();
+    odd.make(path);
+    EXPECT_EQ(TEditorForm::Unopenable(path).empty(), !odd.unopenable) << TEditorForm::Unopenable(path);
+    const bool regular = fs::is_regular_file(path);
+    const std::string before = regular ? Slurp(path) : "";
+    Open(odd.opened);
+    if (odd.opened == TEditorForm::Opened::Read) return;
+    EXPECT_TRUE(form->Asking());
+    form->Paint();
+    std::string shown;
+    for (const std::string& line : form->ShownStatus()) shown += line + " ";
+    EXPECT_NE(shown.find("mine.levels"), std::string::npos) << shown;
+    if (odd.opened == TEditorForm::Opened::Partly) {
+        EXPECT_NE(shown.find(odd.place), std::string::npos) << "the line and column of the fault: " << shown;
+        Key(VK::Return);   // read-only
+        EXPECT_TRUE(form->ReadOnly());
+        headless::KeyDown(17);
+        headless::KeyDown('S');
+        Application->ProcessMessages();
+        EXPECT_EQ(Slurp(path), before) << "the first Ctrl+S asks";
+        headless::KeyDown(17);
+        headless::KeyDown('S');
+        Application->ProcessMessages();
+        EXPECT_EQ(Slurp(path + ".bak"), before);
+        EXPECT_NO_THROW(editor::EditedSet::FromText(Slurp(path), path));
+        return;
+    }
+    Key(VK::Return);   // nothing but leaving is offered
+    EXPECT_TRUE(form->Asking());
+    Key(VK::Escape);
+    EXPECT_FALSE(form->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditorOddFiles,
+    ::testing::Values(
+        OddEditorFile{"Folder", [](const std::string& p) { fs::create_directory(p); }, TEditorForm::Opened::Unreadable, true},
+        OddEditorFile{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, TEditorForm::Opened::Unreadable, true},
+        OddEditorFile{"Device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, TEditorForm::Opened::Unreadable, true},
+        OddEditorFile{"TooLarge", [](const std::string& p) { std::ofstream(p) << std::string(lv::kMaxSetFileBytes + 1, '#'); },
+                      TEditorForm::Opened::Unreadable, true},
+        OddEditorFile{"ByteOrderMark",
+                      [](const std::string& p) { std::ofstream(p) << "\xEF\xBB\xBFname A\nlevel\npicture 1\nmusic 1\ngrid\nr................  .................\n"; },
+                      TEditorForm::Opened::Read, false},
+        OddEditorFile{"ShortRow",
+                      [](const std::string& p) { std::ofstream(p) << "name A\nlevel\npicture 1\nmusic 1\ngrid\nr...............  .................\n"; },
+                      TEditorForm::Opened::Partly, false, "mine.levels:6:1:"},
+        OddEditorFile{"NoName",
+                      [](const std::string& p) { std::ofstream(p) << "name\nlevel\npicture 1\nmusic 1\ngrid\nr................  ..................\n"; },
+                      TEditorForm::Opened::Partly, false, "mine.levels:1:1:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save that fails says why on the status line, within the screen, and on standard error.
+TEST_F(EditorAsMainForm, AFailedSaveShowsItsReasonWhole) {
+    path = folder + "/" + std::string(255 - 7, 'x') + ".levels";   // a name as long as a name can be
+    Open(TEditorForm::Opened::New);
+    PlaceARedBrick();
+    testing::internal::CaptureStderr();
+    headless::KeyDown(17);
+    headless::KeyDown('S');
+    Application->ProcessMessages();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    const std::string reason = std::strerror(ENAMETOOLONG);
+    EXPECT_NE(stderrText.find(reason), std::string::npos) << stderrText;
+    form->Paint();
+    ASSERT_LE(form->ShownStatus().size(), 2u);
+    std::string shown;
+    for (const std::string& line : form->ShownStatus()) shown += line;
+    EXPECT_NE(shown.find(reason), std::string::npos) << shown;
+}
+
+TEST_F(EditorAsMainForm, F1ShowsTheKeysUntilTheNextKey) {
+    Open(TEditorForm::Opened::New);
+    form->Paint();
+    const uint8_t before = form->FrontSurface()->Bits()[size_t(200) * form->FrontSurface()->Pitch() + 300];
+    Key(112);
+    EXPECT_TRUE(form->ShowingKeys());
+    form->Paint();
+    EXPECT_NE(form->FrontSurface()->Bits()[size_t(200) * form->FrontSurface()->Pitch() + 300], before);
+    Key(VK::Down);
+    EXPECT_FALSE(form->ShowingKeys());
+    EXPECT_EQ(form->CursorRow(), 0) << "the key only put the keys away";
+}
+
+TEST(EditorWrap, BreaksBetweenWordsInsideLongOnesAndCutsWithAnEllipsis) {
+    const auto chars = [](const std::string& s) { return int(s.size()); };
+    EXPECT_EQ(TEditorForm::Wrap("one two three", 8, 2, chars), (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(TEditorForm::Wrap("abcdefghij", 4, 3, chars), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    const auto cut = TEditorForm::Wrap("aaaa bbbb cccc dddd", 9, 2, chars);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_TRUE(cut[1].ends_with("…")) << cut[1];
+    EXPECT_LE(int(cut[1].size()), 9);
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST_F(EditorPlay, ALevelWithAFaultIsNotPlayed) {
     Key(F9);
     EXPECT_TRUE(editor->Visible());
     EXPECT_FALSE(Form1->Visible());
-    EXPECT_NE(editor->Status().find("nothing to destroy"), std::string::npos) << editor->Status();
+    // In the player's words (here the game's own, Russian).
+    EXPECT_NE(editor->Status().find("нечего разбивать"), std::string::npos) << editor->Status();
 }
 
 TEST_F(EditorPlay, FromTheIntroLeavingAfterAPlayBringsTheGamesMenu) {

@@ -30,6 +30,10 @@ constexpr uint16_t P = 'P';
 constexpr uint16_t F10 = 121;
 }  // namespace VK
 
+// A Close message's Key: the program is being ended (SIGTERM, SIGINT, the session's end), not
+// asked to close by its window's close button.
+constexpr uint16_t CloseEnding = 1;
+
 // A turn of the mouse wheel is one WheelUp or WheelDown a notch, at the pointer's place.
 enum class MsgKind { MouseMove, MouseDown, MouseUp, Click, KeyDown, Char, Timer, Paint, Close, WheelUp, WheelDown };
 constexpr MsgKind LastMsgKind = MsgKind::WheelDown;
@@ -40,7 +44,7 @@ struct TMsg {
     int X = 0;
     int Y = 0;
     TMouseButton Button = TMouseButton::mbLeft;
-    uint16_t Key = 0;            // virtual-key code for KeyDown
+    uint16_t Key = 0;            // virtual-key code for KeyDown; CloseEnding or 0 for Close
     char Char = 0;               // 8-bit character for Char
     TTimer* Timer = nullptr;
 };

@@ -200,6 +200,14 @@ uint64_t TApplication::NextTimerDue() const {
     return next;
 }
 
+bool TApplication::CloseAllowed(bool ending) {
+    bool allowed = true;
+    const std::vector<TForm*> forms = forms_;
+    for (TForm* f : forms)
+        if (f->Visible() && f->OnCloseQuery && !f->OnCloseQuery(ending)) allowed = false;
+    return allowed || ending;
+}
+
 void TApplication::Dispatch(TMsg& msg) {
     if (msg.Kind == MsgKind::Timer) {
         TTimer* t = msg.Timer;
@@ -237,7 +245,7 @@ void TApplication::Dispatch(TMsg& msg) {
             if (form->OnPaint) form->OnPaint();
             break;
         case MsgKind::Close:
-            form->Close();
+            if (CloseAllowed(msg.Key == CloseEnding)) form->Close();
             break;
         case MsgKind::Timer:
         case MsgKind::WheelUp:

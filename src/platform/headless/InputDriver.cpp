@@ -90,10 +90,11 @@ void ControllerStick(int pad, PadAxis axis, int value) {
     if (Application) MapPadAxis(*Application, pad, axis, value);
 }
 
-void CloseWindow() {
+void CloseWindow(bool ending) {
     if (!Application) return;
     TMsg msg;
     msg.Kind = MsgKind::Close;
+    msg.Key = ending ? CloseEnding : 0;
     msg.Target = Application->MainForm;
     Application->Post(msg);
 }

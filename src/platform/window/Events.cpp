@@ -54,9 +54,10 @@ bool ButtonOf(uint8_t sdlButton, TMouseButton* button) {
     }
 }
 
-void PostCloseOfMainForm(TApplication& app) {
+void PostCloseOfMainForm(TApplication& app, bool ending = false) {
     TMsg msg;
     msg.Kind = MsgKind::Close;
+    msg.Key = ending ? CloseEnding : 0;
     msg.Target = app.MainForm;
     app.Post(msg);
 }
@@ -164,8 +165,8 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
     if (MapWindowInput(app, e)) return;
     TMouseButton button;
     switch (e.type) {
-        case SDL_QUIT:
-            PostCloseOfMainForm(app);
+        case SDL_QUIT:   // SIGTERM or SIGINT (the close button comes as the window's own event)
+            PostCloseOfMainForm(app, true);
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(app, e.window);

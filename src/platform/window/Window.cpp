@@ -136,6 +136,8 @@ bool OpenWindowAndRenderer(std::string* failure) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return Fail(failure, "SDL renderer");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The close button asks the forms (see TForm::OnCloseQuery); only signals end the program.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     AttachPresentation(window, renderer);
     ChoosePacingForWindow();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

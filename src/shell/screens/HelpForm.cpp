@@ -4,6 +4,7 @@
 
 #include "platform/Bindings.h"
 #include "platform/Gdi.h"
+#include "lang/DropTexts.h"
 #include "lang/Language.h"
 #include "shell/screens/OptionsModel.h"
 #include "world/GameState.h"
@@ -22,32 +23,7 @@ constexpr int PictureWidth = 32;   // a drop's picture is made smaller to fit, n
 constexpr const char* SpriteSheet = "super.bmp";
 constexpr int BackWidth = 120;
 constexpr int BackHeight = 24;
-
-struct Drop {
-    const char* Letter;
-    TextKey What;
-};
-const Drop HelpDrops[DropKinds] = {
-    {"+", {"help.drop.1", "ещё один мяч"}},
-    {"C", {"help.drop.2", "липкая ракетка: мяч ждёт щелчка"}},
-    {"c", {"help.drop.3", "ракетка больше не липкая"}},
-    {"L", {"help.drop.4", "ракетка длиннее"}},
-    {"R", {"help.drop.5", "ракетка короче"}},
-    {"G", {"help.drop.6", "пушка: щелчок стреляет"}},
-    {"A", {"help.drop.7", "скорострельная пушка"}},
-    {"B", {"help.drop.8", "барьер над полом"}},
-    {"1", {"help.drop.9", "мяч 15 пикселей"}},
-    {"2", {"help.drop.10", "мяч 20 пикселей"}},
-    {"3", {"help.drop.11", "мяч 22 пикселя"}},
-    {"V", {"help.drop.12", "все мячи летят обратно"}},
-    {"H", {"help.drop.13", "мяч-призрак: сквозь кирпичи"}},
-    {"F", {"help.drop.14", "огненный мяч"}},
-    {"E", {"help.drop.15", "лишняя жизнь"}},
-    {"S", {"help.drop.16", "мячи медленнее"}},
-    {"M", {"help.drop.17", "кирпичи отражены слева направо"}},
-    {"?", {"help.drop.18", "сюрприз: любое из этого"}},
-    {"X", {"help.drop.19", "жизнь потеряна"}},
-};
+static_assert(DropTextKinds == DropKinds, "every drop has its help line");
 
 const TextKey BrickTexts[] = {
     {"help.brick.two", "два удара: после первого меняется"},
@@ -117,7 +93,7 @@ void THelpForm::Build() {
     add("", PlayerText("help.drops", "Призы: поймайте ракеткой"), true);
     HBITMAP sheet = LoadBitmapFile(SpriteSheet, 0, 0);
     for (int kind = 1; kind <= DropKinds; ++kind) {
-        add(HelpDrops[kind - 1].Letter, PlayerText(HelpDrops[kind - 1].What), false);
+        add(DropTextOf(kind)->Letter, PlayerText(DropTextOf(kind)->What), false);
         const TRect r = lines_.back().Place;
         lines_.back().Picture = DropPictureIn(sheet, kind, Rect(r.Left, r.Top, r.Left + PictureWidth, r.Bottom));
     }
