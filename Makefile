@@ -74,10 +74,15 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && (cd $(BUILD)/game && "$(CURDIR)/$$b"); done
 
 # What the real program costs in a real window under Xvfb: CPU per second in the menu and in play,
-# peak memory and the time to the first menu frame, against their targets (bench/cost/run-cost.sh).
+# peak memory and the time to the first menu frame, against their targets (bench/cost/run-cost.sh);
+# then the time from a pointer move to the paddle on the screen in each input order
+# (bench/cost/run-latency.sh). Both run, and a missed target of either fails.
 .PHONY: cost
 cost: build
-	bench/cost/run-cost.sh $(BUILD)/game/brickfall $(CURDIR)/$(BUILD)/cost
+	status=0; \
+	bench/cost/run-cost.sh $(BUILD)/game/brickfall $(CURDIR)/$(BUILD)/cost || status=1; \
+	bench/cost/run-latency.sh $(BUILD)/game/brickfall $(BUILD)/bench/latency $(CURDIR)/$(BUILD)/latency || status=1; \
+	exit $$status
 
 # The computer player on every level of every shipped set, PLAYTEST_RUNS runs a level with
 # different seeds of the game's random numbers: a line of figures a level and a summary

@@ -21,9 +21,6 @@ work=$(readlink -f "${2:-$(dirname "$program")/../cost}")
 seconds=${COST_SECONDS:-20}
 colours=${COST_COLOURS:-256}
 [ "$colours" = 16 ] && colours=65536
-renderer=${COST_RENDERER:-software}
-renderer_env=()
-[ "$renderer" = software ] && renderer_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 
 # Targets: the CPU share of one core in the menu and in play, per screen (below); 80 MB resident
 # at 640x480 and in the 2x window (a larger screen adds its window's own pixels, 4 bytes each, and
@@ -34,25 +31,11 @@ max_first_frame_ms=300
 max_p99_ms=18
 max_interval_ms=33
 
-game_dir=$(dirname "$program")
-rm -rf "$work" && mkdir -p "$work"
-# A copy of the game folder, so the run leaves the build's "Records" alone.
-cp -r "$game_dir" "$work/game"
-rm -f "$work/game/records" "$work/game/Records"
-program="$work/game/$(basename "$program")"
+# shellcheck source=bench/cost/x-session.sh
+. "$(dirname "$(readlink -f "$0")")/x-session.sh"
 
-game=
-xvfb=
-cleanup() {
-  if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+copy_game
 
-fail() { echo "cost: $*" >&2; exit 1; }
-now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-milliseconds() { awk "BEGIN { printf \"%d\", ($2 - $1) * 1000 }"; }   # FROM TO, in seconds
 clock_ticks=$(getconf CLK_TCK)
 # CPU seconds (user + system, every thread) a process has used so far.
 cpu_seconds() {
@@ -63,33 +46,6 @@ cpu_seconds() {
   calc "(${12} + ${13}) / $clock_ticks"
 }
 peak_rss_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
-alive() { kill -0 "$game" 2>/dev/null || fail "the program ended early; see $log"; }
-# The picture's place on the screen: origin and scale of the mode being measured.
-origin_x=0; origin_y=0; scale=1
-# A point of the 640 x 480 picture on the screen.
-at() { awk -v x="$1" -v y="$2" -v x0="$origin_x" -v y0="$origin_y" -v s="$scale" \
-         'BEGIN { printf "%d %d", x0 + (x + 0.5) * s, y0 + (y + 0.5) * s }'; }
-# fullscreen_place WIDTH HEIGHT MODE: "x y scale" of the picture on a full screen, as the program
-# places it: pixel mode the largest whole multiple that fits, sharp and smooth the largest 4:3.
-fullscreen_place() {
-  awk -v w="$1" -v h="$2" -v mode="$3" 'BEGIN {
-    f = int(w / 640); if (int(h / 480) < f) f = int(h / 480)
-    if (mode == "pixel" && f >= 1) s = f; else if (w * 480 <= h * 640) s = w / 640; else s = h / 480
-    printf "%d %d %s\n", (w - int(640 * s)) / 2, (h - int(480 * s)) / 2, s }'
-}
-# shellcheck disable=SC2046
-move() { xdotool mousemove $(at "$1" "$2"); }
-click() { move "$1" "$2"; sleep 0.05; xdotool click 1; }
-# wait_for_trace TEXT SECONDS: the line of the trace that holds TEXT
-wait_for_trace() {
-  local line
-  for _ in $(seq $(( $2 * 20 ))); do
-    line=$(grep -m1 -F "$1" "$trace" 2>/dev/null || true)
-    [ -n "$line" ] && { echo "$line"; return; }
-    sleep 0.05
-  done
-  fail "no \"$1\" in the trace within $2 s"
-}
 
 # measure SECONDS MOVER: measures the program while MOVER runs once a second with the second's
 # number; prints the program's CPU seconds per second, then Xvfb's, then the phase's start and end.
@@ -131,13 +87,6 @@ play_mover() {
 }
 
 percent() { awk "BEGIN { printf \"%.2f\", $1 * 100 }"; }
-missed=0
-# A figure and its target, side by side; a missed target is counted and said again at the end.
-meets() { awk "BEGIN { exit !($1 $2 $3) }"; }
-verdict() { if meets "$1" "$2" "$3"; then echo "met"; else echo "MISSED"; fi; }
-check() {   # VALUE OP TARGET WHAT
-  meets "$1" "$2" "$3" || { echo "cost: $4 ($1) is over its target ($2 $3)" >&2; missed=1; }
-}
 
 # run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE MENU_CPU_TARGET PLAY_CPU_TARGET RSS_TARGET ARGS...:
 # one run of the program (RSS_TARGET in kB, or "none").
@@ -152,14 +101,7 @@ run_mode() {
   log="$dir/game.log"
   local frame_times="$dir/frame-times"
 
-  # Xvfb picks a free display itself and writes its number to the pipe.
-  local display_fd number
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 "$screen" -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-  xvfb=$!
-  read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start; see $dir/xvfb.log"
-  exec {display_fd}<&-
-  export DISPLAY=:$number
+  start_xvfb "$screen" "$dir/xvfb.log"
 
   (cd "$work/game" && exec env BRICKFALL_TRACE="$trace" BRICKFALL_FRAME_TIMES="$frame_times" SDL_AUDIODRIVER=dummy \
      "${renderer_env[@]}" "$program" "$@" > "$log" 2>&1) &
@@ -198,9 +140,7 @@ run_mode() {
   for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game" 2>/dev/null && fail "the program did not end from the menu"
   game=
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=
+  stop_xvfb
 
   local menu_cpu play_cpu median p99 longest over
   menu_cpu=$(percent "${menu[0]}"); play_cpu=$(percent "${play[0]}")
@@ -251,16 +191,11 @@ editor_mover() {
 run_editor() {   # MENU_CPU_TARGET
   local editor_target=$1
   if [ -n "${COST_RUNS:-}" ] && ! [[ " $COST_RUNS " == *" editor "* ]]; then return; fi
-  local dir="$work/editor" display_fd number
+  local dir="$work/editor"
   mkdir -p "$dir"
   log="$dir/game.log"
   origin_x=0; origin_y=0; scale=1
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-  xvfb=$!
-  read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start; see $dir/xvfb.log"
-  exec {display_fd}<&-
-  export DISPLAY=:$number
+  start_xvfb 640x480x24 "$dir/xvfb.log"
   cp "$work/game/brickfall.levels" "$dir/editing.levels"
   (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy "${renderer_env[@]}" "$program" --edit="$dir/editing.levels" \
      > "$log" 2>&1) &
@@ -273,9 +208,7 @@ run_editor() {   # MENU_CPU_TARGET
   kill "$game" 2>/dev/null || true
   wait "$game" 2>/dev/null || true
   game=
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=
+  stop_xvfb
   local editor_cpu; editor_cpu=$(percent "${editor[0]}")
   printf 'editor: %s s, Xvfb 640x480x24\n  editor: %6s %% of one core (target <= %s %%, as the menu: %s)   (Xvfb itself %s %%)\n' \
     "$seconds" "$editor_cpu" "$editor_target" "$(verdict "$editor_cpu" "<=" "$editor_target")" "$(percent "${editor[1]}")" | tee -a "$work/report.txt"

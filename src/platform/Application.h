@@ -1,7 +1,9 @@
 // The application object and its message loop.
 //
 // For every message it takes, the loop calls OnMessage, then dispatches the message to the
-// form it belongs to; when the queue is empty it calls OnIdle, and when OnIdle leaves Done true
+// form it belongs to (with the input order BeforeFrame of the platform options, a pointer move, a
+// button or a key is dispatched first and OnMessage follows, no longer able to keep it from its
+// form); when the queue is empty it calls OnIdle, and when OnIdle leaves Done true
 // it waits for the next message (or timer). Consecutive pointer moves are merged into one
 // message. Every exception that escapes a hook or a handler goes to OnException, or to the
 // default message box when none is set.

@@ -16,7 +16,9 @@
 // File format (all integers little-endian base-128 varints, "zigzag" ones for signed values:
 // 2n for n >= 0, -2n-1 for n < 0):
 //
-//   "BFJ1"                      magic
+//   "BFJ2"                      magic
+//   byte order                  the input order the session ran with (InputOrder by value); a
+//                               journal that starts "BFJ1" has no such byte and ran AfterFrame
 //   varint n, n bytes           a note of what was recorded (free text, the recorder's choice)
 //   records, each:
 //     byte tag, varint dturn    dturn: the turn minus the turn of the record before (from 0)
@@ -36,10 +38,12 @@
 #include <string>
 
 #include "Clock.h"
+#include "core/RunOptions.h"
 
 struct TMsg;
 
-// Recording. False when the file cannot be made (nothing is recorded then).
+// Recording, with the input order of the active platform options (the loop keeps that order
+// while the recording runs). False when the file cannot be made (nothing is recorded then).
 bool StartRecording(const std::string& path, const std::string& note = "");
 void StopRecording();  // writes the end record and closes the file
 bool IsRecording();
@@ -58,6 +62,8 @@ bool ReplayFinished();            // every recorded turn has run
 const std::string& ReplayMismatch();
 
 uint64_t JournalTurn();  // turns run since the journal started
+// The input order of the journal being recorded or replayed: the loop runs with it.
+InputOrder JournalInputOrder();
 
 // ---- called by the platform layer only ----
 // Around each turn of the application's loop (while a journal is on). At the start of a replayed

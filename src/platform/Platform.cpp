@@ -165,6 +165,7 @@ void ApplyPlayerOptions(const PlatformOptions& changed) {
     options.KeyboardPaddleSpeed = changed.KeyboardPaddleSpeed;
     options.ControllerDeadZone = changed.ControllerDeadZone;
     options.FocusLoss = changed.FocusLoss;
+    options.Order = changed.Order;
     SetActivePlatformOptions(options);
     if (!windowBackEnd || !MainWindow()) return;
     SetDisplayChoice(changed.Display);

@@ -19,8 +19,9 @@ bool IsHeadless();
 void CurrentWindowPlacement(DisplayChoice* display, int* width, int* height);
 
 // The player changed options during the run (the options screen): full screen or a window, the
-// scaling and the vsync apply at once; the paddle speed, the dead zone and what leaving the full
-// screen does, from the next input on. The window's size and the back end stay as they are.
+// scaling and the vsync apply at once; the paddle speed, the dead zone, what leaving the full
+// screen does and the input order, from the next input on (the order not while a journal runs:
+// it keeps the order it was started with). The window's size and the back end stay as they are.
 void ApplyPlayerOptions(const PlatformOptions& changed);
 
 // The window takes the game's icon from the data files; called once the game's folders are

@@ -36,6 +36,13 @@ std::vector<SettingChoice> FocusLossChoices() {
             {"pause", int(FocusLossChoice::Pause), {"options.focus_loss.pause", "пауза"}, "", ""}};
 }
 
+std::vector<SettingChoice> InputOrderChoices() {
+    return {{"after-frame", int(InputOrder::AfterFrame), {"options.input_order.after_frame", "кадром позже (классика)"},
+             "", ""},
+            {"before-frame", int(InputOrder::BeforeFrame), {"options.input_order.before_frame", "в ближайшем кадре"}, "",
+             ""}};
+}
+
 // ---- the rows ----
 
 // A setting kept as a number of the game's settings.
@@ -158,6 +165,16 @@ std::vector<Setting> MakeTable() {
                 .Label = {"options.focus_loss", "Если свернуть полный экран"},
                 .Help = {"settings.help.focus_loss", "что делает игра, если свернуть полный экран"}},
         [](GameSettings& g) -> FocusLossChoice& { return g.Window.FocusLoss; }));
+    t.push_back(NumberBacked(
+        Setting{.Key = "input_order", .Kind = SettingKind::Choice, .Option = "--input-order", .OptionValue = "ORDER",
+                .OptionHelp = "when the mouse and keys reach the game: after-frame (the game's own loop,\n"
+                              "seen a frame later) or before-frame (seen in the very next frame)",
+                .Choices = InputOrderChoices(),
+                .Label = {"options.input_order", "Мышь и клавиши на экране"},
+                .Help = {"settings.help.input_order",
+                         "когда движение мыши, кнопка или клавиша доходят до игры: после кадра (видны кадром "
+                         "позже, как в цикле самой игры) или до него (видны в ближайшем кадре)"}},
+        [](GameSettings& g) -> InputOrder& { return g.Window.Order; }));
     for (int a = 0; a < PlayActionCount; ++a) {
         t.push_back(ActionBinding(SettingKind::Key, a));
         t.push_back(ActionBinding(SettingKind::Button, a));

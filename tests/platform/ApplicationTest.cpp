@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Headless.h"
 #include "platform/Timer.h"
+#include "platform/core/RunOptions.h"
 
 namespace {
 // A form that writes every event it receives into a log.
@@ -63,6 +64,49 @@ TEST_F(ApplicationTest, OnMessageRunsBeforeEachDispatch) {
     headless::MouseMove(3, 4);
     app->ProcessMessages();
     EXPECT_EQ(form.log, (Log{"hook key", "key 36", "hook", "move 3,4"}));
+}
+
+// The input order: before-frame dispatches a pointer move, a button and a key ahead of the hook
+// (the frame) it comes with; timers, paint and close keep the hook first in both orders.
+TEST_F(ApplicationTest, TheInputOrderPutsInputBeforeTheFrameAndNothingElse) {
+    struct Case {
+        InputOrder order;
+        Log want;
+    };
+    const Case cases[] = {
+        {InputOrder::AfterFrame,
+         {"frame", "move 3,4", "frame", "down L", "frame", "up L", "frame", "click", "frame", "key 36", "frame",
+          "char 13", "frame", "paint", "frame", "tick"}},
+        {InputOrder::BeforeFrame,
+         {"move 3,4", "frame", "down L", "frame", "up L", "frame", "click", "frame", "key 36", "frame", "char 13",
+          "frame", "frame", "paint", "frame", "tick"}},
+    };
+    const PlatformOptions before = ActivePlatformOptions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.order));
+        PlatformOptions options = before;
+        options.Order = c.order;
+        SetActivePlatformOptions(options);
+        LoggingForm form;
+        ShowPainted(form);
+        TTimer timer;
+        timer.SetInterval(10);
+        timer.OnTimer = [&] { form.log.push_back("tick"); };
+        app->OnMessage = [&](TMsg&, bool&) { form.log.push_back("frame"); };
+        headless::MouseMove(3, 4);
+        headless::MouseDown(TMouseButton::mbLeft);
+        headless::MouseUp(TMouseButton::mbLeft);
+        headless::KeyDown(VK::Home);
+        headless::TypeChar('\r');
+        app->Invalidate(&form);
+        app->ProcessMessages();
+        timer.SetEnabled(true);
+        AdvanceClock(10);
+        app->ProcessMessages();
+        app->OnMessage = nullptr;
+        EXPECT_EQ(form.log, c.want);
+    }
+    SetActivePlatformOptions(before);
 }
 
 TEST_F(ApplicationTest, HandledMessageIsNotDispatched) {

@@ -18,6 +18,7 @@
 #include "platform/Presentation.h"
 #include "platform/window/Events.h"
 #include "platform/window/PictureScaling.h"
+#include "platform/window/Presenter.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -193,6 +194,34 @@ TEST_P(PresentTest, WindowShowsEveryFrameExactly) {
         Flip();
         ExpectWindowShowsFront(frame++);
     }
+}
+
+// A frame that changed no pixel and no palette sends the window nothing; the next change is sent
+// alone, and so is a new palette over the same pixels.
+TEST_P(PresentTest, AFrameThatChangedNothingSendsNothing) {
+    constexpr int kStillFrames = 30;
+    auto same = [&] { std::memcpy(back->Bits(), primary->Bits(), size_t(primary->Pitch()) * 480); };
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) back->SetPixel(x, y, RandomPixel());
+    Flip();
+    const uint64_t shown = WindowPresents();
+    for (int i = 0; i < kStillFrames; ++i) {
+        same();
+        Flip();
+    }
+    EXPECT_EQ(WindowPresents(), shown) << "still frames were sent";
+    ExpectWindowShowsFront(0);
+    same();
+    FillRect(back, 100, 200, 8, 3, back->PixelAt(100, 200) ^ 1);
+    Flip();
+    EXPECT_EQ(WindowPresents(), shown + 1);
+    ExpectWindowShowsFront(1);
+    if (!palette) return;
+    same();
+    ASSERT_EQ(palette->SetEntries(0, 256, RandomPalette().data()), DD_OK);
+    Flip();
+    EXPECT_EQ(WindowPresents(), shown + 2) << "a new palette is a new picture";
+    ExpectWindowShowsFront(2);
 }
 
 // Whatever spoilt the window's pixels behind the game's back, an exposed, restored or resized

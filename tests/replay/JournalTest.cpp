@@ -60,7 +60,8 @@ protected:
 
     // Runs the session on a fresh application: recorded (the script posts input and the clock
     // moves) or replayed from the journal. Every event and every idle turn's readings are logged.
-    std::vector<std::string> Session(bool record, int readingsPerTurn = 1) {
+    // With `noteFrames` the loop's message hook (the game's frame) is logged too.
+    std::vector<std::string> Session(bool record, int readingsPerTurn = 1, bool noteFrames = false) {
         delete Application;
         Application = new TApplication();
         std::vector<std::string> log;
@@ -83,6 +84,7 @@ protected:
             form->OnKeyPress = [=](char& c) { note(n, "char " + std::to_string(uint8_t(c))); };
             form->OnPaint = [=] { note(n, "paint"); };
         }
+        if (noteFrames) Application->OnMessage = [&](TMsg&, bool&) { note("hook", "frame"); };
         timer.SetInterval(kTimerInterval);
         timer.OnTimer = [&] { note("timer", "tick at " + std::to_string(TickCountMs())); };
         Application->OnIdle = [&](bool& done) {
@@ -118,6 +120,7 @@ protected:
             for (int turn = 0; turn < 2 * kSessionTurns && !ReplayFinished(); ++turn) Application->ProcessOne();
         }
         Application->OnIdle = nullptr;
+        Application->OnMessage = nullptr;
         return log;
     }
 
@@ -231,9 +234,50 @@ TEST_F(JournalTest, ACutOrDamagedJournalReplaysWhatItHolds) {
     }
 }
 
+// A journal keeps the input order it was recorded with and replays with it, whatever the order
+// in force when it is replayed; one from before the order was kept ("BFJ1", no order byte) ran
+// after-frame.
+TEST_F(JournalTest, AJournalReplaysInTheInputOrderItWasRecordedIn) {
+    const PlatformOptions before = ActivePlatformOptions();
+    auto useOrder = [&](InputOrder order) {
+        PlatformOptions options = before;
+        options.Order = order;
+        SetActivePlatformOptions(options);
+    };
+    std::vector<std::string> recorded[2];
+    for (InputOrder order : {InputOrder::AfterFrame, InputOrder::BeforeFrame}) {
+        for (InputOrder replayedIn : {InputOrder::AfterFrame, InputOrder::BeforeFrame}) {
+            SCOPED_TRACE(testing::Message() << "recorded " << int(order) << ", replayed in " << int(replayedIn));
+            useOrder(order);
+            recorded[int(order)] = Session(true, 1, true);
+            const std::vector<uint8_t> bytes = JournalBytes();
+            ASSERT_GT(bytes.size(), 5u);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "BFJ2");
+            EXPECT_EQ(bytes[4], uint8_t(order));
+            useOrder(replayedIn);
+            EXPECT_EQ(Session(false, 1, true), recorded[int(order)]);
+            EXPECT_EQ(JournalInputOrder(), order);
+            EXPECT_EQ(ReplayMismatch(), "");
+        }
+    }
+    EXPECT_NE(recorded[0], recorded[1]) << "the order shows in what the session does";
+
+    useOrder(InputOrder::AfterFrame);
+    const std::vector<std::string> afterFrame = Session(true, 1, true);
+    std::vector<uint8_t> first = JournalBytes();
+    first[3] = '1';
+    first.erase(first.begin() + 4);
+    WriteJournal(first);
+    useOrder(InputOrder::BeforeFrame);
+    EXPECT_EQ(Session(false, 1, true), afterFrame);
+    EXPECT_EQ(JournalInputOrder(), InputOrder::AfterFrame);
+    SetActivePlatformOptions(before);
+}
+
 TEST_F(JournalTest, AFileThatIsNoJournalIsRefused) {
     const std::vector<std::vector<uint8_t>> notJournals = {
-        {}, {'B', 'F'}, {'B', 'F', 'J', '2', 0}, {'B', 'F', 'J', '1', 5, 'a'}, {'B', 'F', 'J', '1', 0xff, 0xff}};
+        {}, {'B', 'F'}, {'B', 'F', 'J', '2', 0}, {'B', 'F', 'J', '1', 5, 'a'}, {'B', 'F', 'J', '1', 0xff, 0xff},
+        {'B', 'F', 'J', '2', 2, 0}, {'B', 'F', 'J', '2'}};
     for (const auto& bytes : notJournals) {
         WriteJournal(bytes);
         EXPECT_FALSE(StartReplay(Path())) << bytes.size() << " bytes";

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "platform/core/Messages.h"
+#include "platform/core/RunOptions.h"
 
 namespace {
-constexpr char kMagic[] = {'B', 'F', 'J', '1'};
+constexpr char kMagic[] = {'B', 'F', 'J', '2'};
+// A journal made before the input order was a choice has no order byte: it ran after-frame.
+constexpr char kFirstMagic[] = {'B', 'F', 'J', '1'};
 constexpr uint8_t kTick = 'T';
 constexpr uint8_t kTimeOfDay = 'D';
 constexpr uint8_t kMessage = 'M';
@@ -20,6 +23,7 @@ constexpr int kVarintMaxBytes = 10;
 
 uint64_t turn = 0;      // turns since the journal started
 std::thread::id owner;  // the thread that is journaled
+InputOrder order = InputOrder::AfterFrame;  // the journal's, recorded or replayed
 
 uint64_t Zigzag(int64_t v) { return v >= 0 ? uint64_t(v) << 1 : ((uint64_t(-(v + 1))) << 1) | 1; }
 int64_t Unzigzag(uint64_t u) { return (u & 1) ? -int64_t(u >> 1) - 1 : int64_t(u >> 1); }
@@ -223,11 +227,22 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     return !in.bad();
 }
 
-// The magic and the note; the position of the first record, or 0 when this is no journal.
-size_t ReadHeader(const std::vector<uint8_t>& data, std::string* note) {
-    if (data.size() < sizeof kMagic || !std::equal(std::begin(kMagic), std::end(kMagic), data.begin())) return 0;
-    uint64_t length = 0;
+bool StartsWith(const std::vector<uint8_t>& data, const char (&magic)[4]) {
+    return data.size() >= sizeof magic && std::equal(std::begin(magic), std::end(magic), data.begin());
+}
+
+// The magic, the input order and the note; the position of the first record, or 0 when this is no
+// journal.
+size_t ReadHeader(const std::vector<uint8_t>& data, InputOrder* inputOrder, std::string* note) {
     size_t pos = sizeof kMagic;
+    *inputOrder = InputOrder::AfterFrame;
+    if (StartsWith(data, kMagic)) {
+        if (pos >= data.size() || data[pos] > uint8_t(InputOrder::BeforeFrame)) return 0;
+        *inputOrder = InputOrder(data[pos++]);
+    } else if (!StartsWith(data, kFirstMagic)) {
+        return 0;
+    }
+    uint64_t length = 0;
     for (int i = 0;; ++i) {
         if (i == kVarintMaxBytes || pos >= data.size()) return 0;
         uint8_t b = data[pos++];
@@ -272,7 +287,9 @@ bool StartRecording(const std::string& path, const std::string& note) {
     recorder.path = path;
     turn = 0;
     owner = std::this_thread::get_id();
+    order = ActivePlatformOptions().Order;
     recorder.pending.assign(std::begin(kMagic), std::end(kMagic));
+    recorder.Byte(uint8_t(order));
     recorder.Varint(note.size());
     recorder.pending.insert(recorder.pending.end(), note.begin(), note.end());
     recorder.Flush();
@@ -296,7 +313,8 @@ bool StartReplay(const std::string& path, bool endLoop) {
     StopReplay();
     Replay r;
     if (!ReadWholeFile(path, &r.data)) return false;
-    size_t first = ReadHeader(r.data, &r.note);
+    InputOrder recordedOrder = InputOrder::AfterFrame;
+    size_t first = ReadHeader(r.data, &recordedOrder, &r.note);
     if (first == 0) return false;
     // One pass to learn the length of the session and whether the file is whole.
     Reader scan(&r.data, first);
@@ -307,6 +325,7 @@ bool StartReplay(const std::string& path, bool endLoop) {
     replay = std::move(r);
     replay.on = true;
     replay.endLoop = endLoop;
+    order = recordedOrder;
     turn = 0;
     owner = std::this_thread::get_id();
     for (uint8_t tag : {kTick, kTimeOfDay, kMessage}) replay.cursors.emplace_back(&replay.data, first, tag);
@@ -327,6 +346,8 @@ const std::string& ReplayMismatch() {
 }
 
 uint64_t JournalTurn() { return turn; }
+
+InputOrder JournalInputOrder() { return order; }
 
 // ---- hooks ----
 

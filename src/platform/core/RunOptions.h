@@ -8,6 +8,10 @@ enum class VsyncMode { Auto, On, Off };
 // What minimising the full screen, or losing its focus, does in play: end the program, or pause
 // the game as a window does.
 enum class FocusLossChoice { Quit, Pause };
+// When a pointer move, a button or a key reaches the game: after the frame the loop runs for it
+// (the game's own loop, so it shows a frame later), or before it (it shows in the next frame).
+// Journals keep the order by its value.
+enum class InputOrder { AfterFrame = 0, BeforeFrame = 1 };
 
 // The bounds of the keyboard's paddle speed (percent) and of the sticks' dead zone.
 constexpr int MinKeyboardPaddleSpeed = 25;
@@ -32,6 +36,7 @@ struct PlatformOptions {
     int KeyboardPaddleSpeed = 100;
     int ControllerDeadZone = 8000;
     FocusLossChoice FocusLoss = FocusLossChoice::Quit;
+    InputOrder Order = InputOrder::AfterFrame;
 };
 
 // The options PlatformInit was given (the defaults before it ran).

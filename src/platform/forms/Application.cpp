@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Journal.h"
 #include "platform/Timer.h"
+#include "platform/core/RunOptions.h"
 #include "platform/forms/LoopBackEnd.h"
 
 TApplication* Application = nullptr;
@@ -30,6 +31,24 @@ void Trap(TApplication& app, F&& f) {
 int FormNumber(const std::vector<TForm*>& forms, const TForm* form) {
     auto it = std::find(forms.begin(), forms.end(), form);
     return it == forms.end() ? 0 : int(it - forms.begin()) + 1;
+}
+
+// The loop's one choice of order: with InputOrder::BeforeFrame a pointer move, a button or a key
+// reaches its form before the frame the hook runs for it, so the frame shows it; otherwise (the
+// game's own loop) the frame runs first and shows it a frame later. Timers, paint and close keep
+// the frame first in both. A journal runs with the order it was recorded with.
+bool DispatchedBeforeFrame(const TMsg& msg) {
+    const InputOrder order = IsRecording() || IsReplaying() ? JournalInputOrder() : ActivePlatformOptions().Order;
+    if (order != InputOrder::BeforeFrame) return false;
+    switch (msg.Kind) {
+        case MsgKind::MouseMove:
+        case MsgKind::MouseDown:
+        case MsgKind::MouseUp:
+        case MsgKind::Click:
+        case MsgKind::KeyDown:
+        case MsgKind::Char: return true;
+        default: return false;
+    }
 }
 
 // One turn of the loop as the journal counts them.
@@ -78,6 +97,11 @@ bool TApplication::ProcessOne(bool wait) {
             msg.Timer->Fired(TickCountMs());
         }
         bool handled = false;
+        if (DispatchedBeforeFrame(msg)) {
+            Trap(*this, [&] { Dispatch(msg); });
+            if (OnMessage && !terminated_) Trap(*this, [&] { OnMessage(msg, handled); });
+            return !terminated_;
+        }
         if (OnMessage) Trap(*this, [&] { OnMessage(msg, handled); });
         if (!handled) Trap(*this, [&] { Dispatch(msg); });
         return !terminated_;

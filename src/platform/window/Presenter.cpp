@@ -23,10 +23,6 @@
 
 namespace {
 constexpr int kFramesPerSecond = 60;
-// A picture that did not change is still drawn again this often, so the window recovers from
-// anything that spoilt it behind our back.
-constexpr int kSecondsBetweenRefreshes = 5;
-constexpr int kFramesBetweenRefreshes = kFramesPerSecond * kSecondsBetweenRefreshes;
 
 struct Presenter {
     SDL_Renderer* renderer = nullptr;   // the renderer the textures below belong to
@@ -43,7 +39,7 @@ struct Presenter {
     PictureRect shownPlacement;
     int shownOutputWidth = 0;
     int shownOutputHeight = 0;
-    int framesSinceDraw = 0;
+    uint64_t presents = 0;              // pictures sent to the window so far
     PacingChoice pacing;
     FrameSchedule schedule{1000000000ull, kFramesPerSecond};
     uint64_t lastFrameEnd = 0;
@@ -212,11 +208,13 @@ void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow
     SDL_GetRendererOutputSize(r, &ow, &oh);
     const PictureRect placement = PicturePlacement(CurrentScaleMode(), ow, oh);
     redraw |= picture != p.shownPicture || ow != p.shownOutputWidth || oh != p.shownOutputHeight ||
-              !(placement == p.shownPlacement) || ++p.framesSinceDraw >= kFramesBetweenRefreshes;
-    // With vertical sync every frame is presented, since the present is what paces it; and then
-    // the renderer's picture must be drawn whole.
+              !(placement == p.shownPlacement);
+    // A picture that did not change is not sent again: the window keeps showing it (what spoils
+    // it, an expose, a resize, a restore, a lost target, forgets it and has it drawn whole). With
+    // vertical sync a frame without a present is paced by PaceWindowFrame alone, and a picture
+    // that is presented is drawn whole, since the renderer's picture is undefined after a present.
     const bool changed = endChangedRow > firstChangedRow;
-    if (!changed && !redraw && !p.pacing.vsync) return;
+    if (!changed && !redraw) return;
     if (!redraw && p.keepsPicture && !p.pacing.vsync && CurrentScaleMode() != ScaleMode::Smooth &&
         IsWholeMultiple(placement)) {
         // Every picture row covers whole window rows: only the changed rows are drawn again.
@@ -228,7 +226,6 @@ void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow
         SDL_RenderCopy(r, picture, &from, &to);
     } else {
         DrawWhole(p, picture, placement, ow, oh, firstChangedRow, endChangedRow);
-        p.framesSinceDraw = 0;
     }
     p.shownPicture = picture;
     p.shownPlacement = placement;
@@ -236,6 +233,7 @@ void PresentPicture(SDL_Texture* picture, int firstChangedRow, int endChangedRow
     p.shownOutputHeight = oh;
     p.surface.Forget();
     SDL_RenderPresent(r);
+    ++p.presents;
 }
 
 void PresentGamePicture(GamePicture& picture, const PictureChanges& changes, bool redraw) {
@@ -245,10 +243,12 @@ void PresentGamePicture(GamePicture& picture, const PictureChanges& changes, boo
     // A renderer that draws in memory lets the picture be drawn straight into the window's surface
     // and only the changed part be sent; with vertical sync every frame is a whole present.
     if (p.keepsPicture && !p.pacing.vsync) {
-        const bool whole = redraw || p.shownPicture || ++p.framesSinceDraw >= kFramesBetweenRefreshes;
-        SDL_RenderFlush(r);   // what the renderer still holds lands before the picture goes over it
-        if (p.surface.Present(attachedWindow, CurrentScaleMode(), picture.Pixels(), changes, whole)) {
-            if (whole) p.framesSinceDraw = 0;
+        const bool whole = redraw || p.shownPicture;
+        if (whole || !changes.None())
+            SDL_RenderFlush(r);   // what the renderer still holds lands before the picture goes over it
+        bool sent = false;
+        if (p.surface.Present(attachedWindow, CurrentScaleMode(), picture.Pixels(), changes, whole, &sent)) {
+            p.presents += sent ? 1 : 0;
             p.shownPicture = nullptr;
             return;
         }
@@ -295,6 +295,8 @@ void ChoosePacingForWindow() {
 }
 
 bool PresentsWithVsync() { return presenter.renderer && presenter.pacing.vsync; }
+
+uint64_t WindowPresents() { return presenter.presents; }
 
 void PaceWindowFrame() {
     Presenter& p = presenter;

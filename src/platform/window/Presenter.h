@@ -33,5 +33,8 @@ void ReleasePresentation();
 // Vertical sync or the schedule, for the monitor the window is on now.
 void ChoosePacingForWindow();
 bool PresentsWithVsync();
+// Pictures sent to the window so far (presents and surface updates; on X each is sent to the
+// server): a frame that changed nothing adds none.
+uint64_t WindowPresents();
 // After a present: waits for the frame's time.
 void PaceWindowFrame();

@@ -27,7 +27,8 @@ void SurfacePicture::DrawWhole(SDL_Surface* surface, const uint32_t* picture) {
 }
 
 bool SurfacePicture::Present(SDL_Window* window, ScaleMode mode, const uint32_t* picture,
-                             const PictureChanges& changes, bool whole) {
+                             const PictureChanges& changes, bool whole, bool* sent) {
+    *sent = false;
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || !DrawsXrgb(surface)) {
         surface_ = nullptr;
@@ -55,6 +56,7 @@ bool SurfacePicture::Present(SDL_Window* window, ScaleMode mode, const uint32_t*
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     int sentOk = 0;
+    *sent = whole || !sent_.empty();
     if (whole)
         sentOk = SDL_UpdateWindowSurface(window);
     else if (!sent_.empty())

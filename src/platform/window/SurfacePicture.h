@@ -16,9 +16,10 @@ public:
     // Shows the 0x00RRGGBB picture (kLogicalWidth pixels a row) by `mode` between black bars:
     // only the output pixels that read the changed areas, or everything when `whole` or when the
     // surface, its size or the placement is new. False, drawing nothing, when the window has no
-    // surface of 0x00RRGGBB pixels.
+    // surface of 0x00RRGGBB pixels. `sent` says whether anything went to the window: nothing does
+    // when nothing changed.
     bool Present(SDL_Window* window, ScaleMode mode, const uint32_t* picture, const PictureChanges& changes,
-                 bool whole);
+                 bool whole, bool* sent);
     // The window's pixels are no longer the picture: the next present draws everything.
     void Forget() { surface_ = nullptr; }
 
