@@ -195,10 +195,10 @@ TEST_F(JournalTest, ACutOrDamagedJournalReplaysWhatItHolds) {
         b.insert(b.end(), added.begin(), added.end());
         return b;
     };
-    // The magic "BFJ1", the note's length in one byte, the note: what a session killed before its
-    // first turn leaves.
-    constexpr size_t kMagicBytes = 4;
-    const auto header = whole.begin() + ptrdiff_t(kMagicBytes + 1 + std::strlen(kNote));
+    // The magic "BFJ2", the input order's byte, the note's length in one byte, the note: what a
+    // session killed before its first turn leaves.
+    constexpr size_t kMagicBytes = 4, kOrderBytes = 1;
+    const auto header = whole.begin() + ptrdiff_t(kMagicBytes + kOrderBytes + 1 + std::strlen(kNote));
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
