@@ -55,7 +55,7 @@ test-fuzz: build $(FUZZ_BUILD)/CMakeCache.txt
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SECONDS=600
 
-test: test-main test-asan test-fuzz
+test: test-main test-asan test-fuzz test-playtest
 
 # The long soak: random input for a million frames under the sanitizers. A failing run keeps its
 # journal in $(ASAN_BUILD)/tests and names it.
@@ -88,9 +88,14 @@ cost: build
 # different seeds of the game's random numbers: a line of figures a level and a summary
 # (docs/levels.md); fails when a level was never cleared.
 PLAYTEST_RUNS ?= 3
-.PHONY: playtest
+.PHONY: playtest test-playtest
 playtest: build
 	$(BUILD)/game/brickfall-autoplay --runs=$(PLAYTEST_RUNS)
+
+# In `make test` the computer player plays every shipped level once, with the first run's seed
+# (the same every time: the game's clock and random numbers are its own): about 100 s on a core.
+test-playtest: build
+	$(BUILD)/game/brickfall-autoplay --runs=1
 
 PREFIX ?= /usr/local
 
