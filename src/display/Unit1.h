@@ -92,6 +92,11 @@ public:
     void LoseLife();
     void MoveShots();
     void DrawHud();
+    void DrawStillPlayfield();
+    void DrawTextLine(int X, int Y, const std::string& Text, int Size, TColor Color);
+    void DrawContinueOffer();
+    // A saved game put back: its pictures, its music, the level list where it was, paused.
+    void ContinueGame(const std::string& Music);
 
     // Collisions and bonuses.
     // The side tests: ball i against the top, bottom, left, right side of every brick; 1 on a hit.
@@ -130,6 +135,7 @@ public:
     void SaveTableOnClose();       // the program ends on the table screen: save it as "ok" would
     bool RecordsRead = false;      // the start-up read ran (or found no file)
     int FailedSaves = 0;           // failed saves in a row on the table screen
+    void ChooseTable();            // the difficulty whose table the table screen shows
     void HighScores();
     void DrawTable();
     void DrawOkButton();

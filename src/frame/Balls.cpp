@@ -2,6 +2,7 @@
 // walls, the ceiling, the floor barrier and the paddle, and lost when it falls past the paddle.
 // Losing the last ball costs a life.
 #include "display/Unit1.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 
 namespace {
@@ -26,10 +27,12 @@ void PutOnPaddle(TBallRec& b) {
     b.Y = HeldBallBottom - BallH;
 }
 
-// One frame of motion; a ball held on the paddle takes only the vertical step.
+// One frame of motion; a ball held on the paddle takes only the vertical step. The difficulty
+// lengthens or shortens every step (by exactly 1 on Normal, which changes nothing).
 void StepBall(TBallRec& b) {
-    if (b.Held == 0) b.X = RoundHalfEven(b.X + b.Speed * b.DX);
-    b.Y = RoundHalfEven(b.Y + b.Speed * b.DY);
+    const double speed = b.Speed * GameRules().BallSpeed;
+    if (b.Held == 0) b.X = RoundHalfEven(b.X + speed * b.DX);
+    b.Y = RoundHalfEven(b.Y + speed * b.DY);
 }
 
 // The right wall, the left wall and the ceiling, each speeding the ball up; returns the number
@@ -145,7 +148,7 @@ void TForm1::LoseLife() {
     StickyPaddle = 0;
     GhostBallTime = 0;
     FireBallTime = -1;
-    PaddleSize = 1;
+    PaddleSize = StartingPaddleSize(1);
     smallbita();
     ExplosionCount = 0;
     DropCount = 0;

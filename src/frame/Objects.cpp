@@ -8,7 +8,11 @@
 #include <string>
 
 #include "display/Unit1.h"
+#include "input/HotZones.h"
+#include "lang/Language.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
+#include "world/SavedGame.h"
 
 namespace {
 
@@ -156,16 +160,58 @@ void TForm1::DrawCatchMarks() {
         DrawKeyed(*this, CatchMarksX + CatchMarkW * i, PaddleY + CatchMarksDown, SpriteSurface, CatchMark);
 }
 
-// Every brick animates; hidden bricks are not drawn until their first hit.
+// A brick's frame on show; a hidden brick is not drawn until its first hit.
+void DrawBrick(TForm1& form, const TSpriteRec& k) {
+    if (k.Kind == HiddenKind) return;
+    TRect r;
+    if (SourceRect(k.SrcX + int64_t(k.FrameCol) * k.W, k.SrcY + int64_t(k.FrameRow) * k.H, k.W, k.H, r))
+        DrawKeyed(form, k.X, k.Y, SheetOf(form, k), r);
+}
+
+// Every brick animates, then shows its frame.
 void TForm1::DrawBricks() {
     for (int j = 1; j <= BrickCount; ++j) {
-        TSpriteRec& k = Bricks[j];
-        AnimateBrick(k);
-        if (k.Kind == HiddenKind) continue;
-        TRect r;
-        if (SourceRect(k.SrcX + int64_t(k.FrameCol) * k.W, k.SrcY + int64_t(k.FrameRow) * k.H, k.W, k.H, r))
-            DrawKeyed(*this, k.X, k.Y, SheetOf(*this, k), r);
+        AnimateBrick(Bricks[j]);
+        DrawBrick(*this, Bricks[j]);
     }
+}
+
+// The play-field as it stands, nothing moved: the picture under the pause of a continued game.
+void TForm1::DrawStillPlayfield() {
+    Blit(0, 0, LevelSurface, TRect{0, 0, ScreenW, ScreenH}, DDBLTFAST_NOCOLORKEY);
+    DrawBarrierAndPaddle();
+    for (int j = 1; j <= BrickCount; ++j) DrawBrick(*this, Bricks[j]);
+    DrawHud();
+}
+
+// The offer of the game that was left, centred over the first item; bright under the pointer.
+void TForm1::DrawContinueOffer() {
+    constexpr int OfferSize = 14, OfferY = 210;
+    const bool hot = ContinueItem.Left < MouseX && MouseX < ContinueItem.Right && ContinueItem.Top < MouseY &&
+                     MouseY < ContinueItem.Bottom;
+    int width = 0;
+    {
+        TDDCanvas measure(BackSurface);
+        measure.Font.Name = "Arial";
+        measure.Font.Size = OfferSize;
+        width = measure.TextWidth(ContinueOffer);
+        measure.ReleaseHandle();
+    }
+    DrawTextLine(ScreenW / 2 - width / 2, OfferY, ContinueOffer, OfferSize, hot ? clYellow : clWhite);
+}
+
+// A line of the game's own text on the back buffer, with a dark edge so it reads on any picture.
+void TForm1::DrawTextLine(int X, int Y, const std::string& Text, int Size, TColor Color) {
+    if (!BackSurface) return;
+    TDDCanvas canvas(BackSurface);
+    canvas.Font.Name = "Arial";
+    canvas.Font.Size = Size;
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font.Color = clBlack;
+    canvas.TextOut(X + 1, Y + 1, Text);
+    canvas.Font.Color = Color;
+    canvas.TextOut(X, Y, Text);
+    canvas.ReleaseHandle();
 }
 
 // Each drop is drawn where it was, falls, and leaves the screen or is caught.
@@ -239,6 +285,11 @@ void TForm1::MoveShots() {
 
 // Lives, the barrier and ghost-ball time bars, and the score right-aligned at x 640.
 void TForm1::DrawHud() {
+    // The difficulty of the game in progress, top left; Normal, the game's own, shows none.
+    constexpr int LabelX = 8, LabelY = 8, LabelSize = 10;
+    if (GameDifficulty != Difficulty::Normal)
+        DrawTextLine(LabelX, LabelY, PlayerText(GameRules().Label), LabelSize, clYellow);
+
     const int lifeH = LifeSprite.Bottom - LifeSprite.Top;
     for (int i = 0; i < Lives && LivesY + LivesStep * i + lifeH <= ScreenH; ++i)
         DrawKeyed(*this, LivesX, LivesY + LivesStep * i, SpriteSurface, LifeSprite);

@@ -5,6 +5,7 @@
 
 #include "display/Unit1.h"
 #include "world/GameState.h"
+#include "world/SavedGame.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void TForm1::MenuBlock() {
     DrawMenuAnimation();
     if (SettingsOpen) DrawVolumeSliders();
     DrawMenuHighlights();
+    if (!ContinueOffer.empty()) DrawContinueOffer();
     Blit(MouseX, MouseY, MenuSurface, MenuPointer, DDBLTFAST_SRCCOLORKEY);
     if (FadeInStep < MenuRevealEnd) {
         DrawMosaic(FadeInStep, SpriteSurface);

@@ -15,6 +15,8 @@ struct HotZone {
     int Bottom;
 };
 
+// Shown only while a game left in play waits: between the title and the first item.
+constexpr HotZone ContinueItem{100, 200, 540, 246};
 constexpr HotZone NewGameItem{231, 250, 345, 297};
 constexpr HotZone TableItem{117, 300, 494, 347};
 constexpr HotZone QuitItem{218, 353, 362, 407};

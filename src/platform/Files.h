@@ -37,7 +37,8 @@ void SetDataFolders(const std::vector<std::string>& folders);
 // before all others ("en"); empty (the default) for the Russian data beside the game.
 void SetLanguageFolder(const std::string& folder);
 
-// The folder whose "levels", "level<N>" and "records" stand for the game's own (a player's level
+// The folder whose "levels", "level<N>" and "records" (and "records-easy" and the like, the tables
+// of the other difficulties) stand for the game's own (a player's level
 // set, compiled, with its own high-score table); empty (the default) for the game's own. Those
 // names are looked up there only, found or not, and typed files of them are written there.
 void SetLevelSetFolder(const std::string& folder);

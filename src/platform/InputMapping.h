@@ -35,7 +35,7 @@ struct GameInputFacts {
     int PointerMaxY = 479;
     int PaddleReach = 639;          // play: the largest pointer x that still moves the paddle
     int Lives = 0;                  // one less than before is a lost life
-    static constexpr int MaxStops = 4;
+    static constexpr int MaxStops = 5;
     struct Spot {
         int X = 0;
         int Y = 0;

@@ -4,6 +4,7 @@
 
 #include "display/Unit1.h"
 #include "platform/Clock.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 
 namespace {
@@ -24,6 +25,23 @@ int DrawBelow(int n) {
     Reseed();
     RandSeed = RandSeed * 134775813u + 1u;
     return int((uint64_t(RandSeed) * uint32_t(n)) >> 32);
+}
+
+// A random drop's kind, 0 (none) to 19: each kind is drawn as often as the difficulty weighs its
+// class. With every weight 1 (Normal) this is one draw below 20, each kind once.
+int DrawDropKind(int kinds) {
+    const DifficultyRules& rules = GameRules();
+    auto weight = [&rules](int kind) {
+        return kind == 0 ? rules.NoDropWeight : IsBadDrop(kind) ? rules.BadDropWeight : rules.GoodDropWeight;
+    };
+    int total = 0;
+    for (int kind = 0; kind < kinds; ++kind) total += weight(kind);
+    int r = DrawBelow(total);
+    for (int kind = 0; kind < kinds; ++kind) {
+        if (r < weight(kind)) return kind;
+        r -= weight(kind);
+    }
+    return 0;
 }
 
 // --- Releasing a drop -----------------------------------------------------------------------
@@ -69,7 +87,6 @@ bool IsDropKind(int bonus) { return bonus >= 1 && bonus <= LastDropKind; }
 // --- Effects of a caught drop ---------------------------------------------------------------
 
 constexpr int CatchMarkCycle = 6;
-constexpr int PowerUpSeconds = 10;
 constexpr int PowerUpMost = 72;
 constexpr int PowerUpOverflow = 71;     // what a sum above the most becomes
 constexpr int LargestPaddle = 4;
@@ -119,9 +136,9 @@ void RequestCover(int next) {
     FadeOutStep = CoverStepForLostLife;
 }
 
-// A power-up gains ten seconds; a sum above the most falls back just below it.
+// A power-up gains its seconds (ten on Normal); a sum above the most falls back just below it.
 void RaisePowerUp(int& counter) {
-    counter += PowerUpSeconds;
+    counter += GameRules().PowerUpSeconds;
     if (counter > PowerUpMost) counter = PowerUpOverflow;
 }
 
@@ -143,6 +160,9 @@ void MirrorBricks() {
 
 }  // namespace
 
+uint32_t RandomState() { return RandSeed; }
+void SetRandomState(uint32_t state) { RandSeed = state; }
+
 bool DropPicture(int kind, int* x, int* y, int* w, int* h) {
     if (!IsDropKind(kind)) return false;
     const DropLook& look = DropLooks[kind];
@@ -156,14 +176,14 @@ bool DropPicture(int kind, int* x, int* y, int* w, int* h) {
 void TForm1::GoodBonus(int j) {
     if (j < 1 || j > BrickCount) return;
     TSpriteRec& k = Bricks[j];
-    if (k.Bonus == RandomBonus) k.Bonus = DrawBelow(RandomKinds);
+    if (k.Bonus == RandomBonus) k.Bonus = DrawDropKind(RandomKinds);
     if (!IsDropKind(k.Bonus)) return;
     TSpriteRec* d = AppendEntry(Drops, DropCount);
     if (!d) return;   // a full list takes no more drops
     d->X = k.X;
     d->Y = int32_t(int64_t(k.Y) + k.H);   // just below the brick
     // The surprise keeps its own picture whatever effect it carries.
-    d->Bonus = k.Bonus == SurpriseBonus ? DrawBelow(RandomKinds) : k.Bonus;
+    d->Bonus = k.Bonus == SurpriseBonus ? DrawDropKind(RandomKinds) : k.Bonus;
     const DropLook& look = DropLooks[k.Bonus];
     d->SrcX = look.SrcX;
     d->SrcY = look.SrcY;
@@ -260,7 +280,7 @@ void TForm1::SuperBonus(int k) {
         Balls[1].Speed = NewBallSpeed;
         SetNormalBallSprite();
         FireBallTime = -1;
-        PaddleSize = PaddleAfterLostLife;
+        PaddleSize = StartingPaddleSize(PaddleAfterLostLife);
         smallbita();
         Timer2.SetEnabled(false);
         Timer3.SetEnabled(false);

@@ -9,12 +9,22 @@
 #include "display/Unit1.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 
 namespace {
 
-const char* const RecordsReadName = "records";
-const char* const RecordsWriteName = "Records";   // the same file: names ignore case
+const char* const NormalReadName = "records";
+const char* const NormalWriteName = "Records";   // the same file: names ignore case
+const char* const OtherTablePrefix = "records-";  // "records-easy": each other difficulty's own table
+
+// Normal keeps the game's own file; every other difficulty has one of its own beside it.
+std::string RecordsName(const char* normalName) {
+    if (TableDifficulty == Difficulty::Normal) return normalName;
+    return OtherTablePrefix + std::string(RulesOf(TableDifficulty).Name);
+}
+std::string RecordsReadName() { return RecordsName(NormalReadName); }
+std::string RecordsWriteName() { return RecordsName(NormalWriteName); }
 constexpr int SavedRows = 10;
 constexpr int NameCharsWidth = int(sizeof(TScoreFileRec::NameChars));
 
@@ -81,12 +91,12 @@ void DiscardUnfinishedWrite() {
 // a file of any spelling; only a folder holding both "records" and "Records" has a choice to
 // make, and the scores then stay in the one that is read.
 std::string RecordsFileHere() {
-    const std::string found = ResolveFileName(RecordsReadName);
+    const std::string found = ResolveFileName(RecordsReadName());
     std::error_code error;
-    if (found.find('/') == std::string::npos && found != RecordsWriteName &&
-        std::filesystem::is_regular_file(found, error) && std::filesystem::is_regular_file(RecordsWriteName, error))
+    if (found.find('/') == std::string::npos && found != RecordsWriteName() &&
+        std::filesystem::is_regular_file(found, error) && std::filesystem::is_regular_file(RecordsWriteName(), error))
         return found;
-    return RecordsWriteName;
+    return RecordsWriteName();
 }
 
 std::string WhereSaved() {
@@ -117,14 +127,24 @@ void WriteRecords() {
 // The start-up read. Without a file the table keeps its start values: ten empty rows of 0.
 void TForm1::ReadRecords() {
     RecordsRead = true;
-    RecordsFile.Assign(RecordsReadName);
-    if (!FileExists(RecordsReadName)) return;
+    RecordsFile.Assign(RecordsReadName());
+    if (!FileExists(RecordsReadName())) return;
     CloseAfterReading closer{RecordsFile};
     RecordsFile.Reset();
     for (int row = 1; row <= SavedRows; ++row) {
         RecordsFile.Read(&ScoreFileBuf);
         UnpackRow(row);
     }
+}
+
+// The table of the game just ended, or from the menu the table of the difficulty chosen: a
+// table of another difficulty than the one in memory is read afresh from its own file.
+void TForm1::ChooseTable() {
+    const Difficulty wanted = ScreenMode == ScreenMenu ? ChosenDifficulty : GameDifficulty;
+    if (wanted == TableDifficulty) return;
+    TableDifficulty = wanted;
+    for (int row = 1; row <= SavedRows; ++row) HighTable[row] = bests{};
+    RecordsRead = false;
 }
 
 // A table never read is never written over the file: it is read first, whatever stopped the

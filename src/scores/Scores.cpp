@@ -6,6 +6,7 @@
 #include "display/Unit1.h"
 #include "platform/Charset.h"
 #include "lang/Language.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 
 namespace {
@@ -108,10 +109,21 @@ void DrawCredits(TCanvas& canvas) {
     DrawCreditLayer(canvas, 2, clBlue);
 }
 
+// Above the rows, the difficulty the table belongs to; Normal's table, the game's own, names none.
+void DrawTableDifficulty(TCanvas& canvas) {
+    constexpr int DifficultyY = 22;
+    if (TableDifficulty == Difficulty::Normal) return;
+    canvas.Font.Size = RowFontSize;
+    canvas.Font.Color = clYellow;
+    canvas.TextOut(NumberX, DifficultyY,
+                   PlayerText("table.difficulty", "Сложность") + ": " + PlayerText(RulesOf(TableDifficulty).Label));
+}
+
 }  // namespace
 
 // Opens the table screen, with the score of the game just ended in its place.
 void TForm1::HighScores() {
+    ChooseTable();
     ReadRecordsIfUnread();
     PrimarySurface->SetPalette(ScorePalette);
     ReloadSurfaces(true);
@@ -142,6 +154,7 @@ void TForm1::DrawTable() {
     for (int row = 1; row <= TableRows; ++row) DrawRow(canvas, row);
     DrawOkText(canvas);
     DrawCredits(canvas);
+    DrawTableDifficulty(canvas);
 }
 
 // Only the button, after a pointer move on the table screen.

@@ -17,6 +17,7 @@ struct GameSettings {
     int Colors = 256;             // 256 or 65536
     std::string Language = "ru";  // an installed language's code
     std::string LevelSet;         // a level set's id, name or file; "" for the game's own levels
+    int Difficulty = 2;           // the next game's: 0 children, 1 easy, 2 normal (the game's own), 3 hard
     PlatformOptions Window;       // display, window size, scale, vsync, controls
     InputBindings Bindings = DefaultBindings();   // the play actions' keys and buttons
     // From the command line only, for one run; never saved.

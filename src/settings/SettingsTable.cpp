@@ -35,6 +35,13 @@ std::vector<SettingChoice> FocusLossChoices() {
     return {{"quit", int(FocusLossChoice::Quit), {"options.focus_loss.quit", "конец игры"}, "", ""},
             {"pause", int(FocusLossChoice::Pause), {"options.focus_loss.pause", "пауза"}, "", ""}};
 }
+// In the numbers and with the labels of the game's table of difficulties (world/Difficulty.cpp).
+std::vector<SettingChoice> DifficultyChoices() {
+    return {{"children", 0, {"difficulty.children", "Детская"}, "", ""},
+            {"easy", 1, {"difficulty.easy", "Лёгкая"}, "", ""},
+            {"normal", 2, {"difficulty.normal", "Обычная"}, "", ""},
+            {"hard", 3, {"difficulty.hard", "Трудная"}, "", ""}};
+}
 
 std::vector<SettingChoice> InputOrderChoices() {
     return {{"after-frame", int(InputOrder::AfterFrame), {"options.input_order.after_frame", "кадром позже (классика)"},
@@ -149,6 +156,14 @@ std::vector<Setting> MakeTable() {
                 .Help = {"settings.help.level_set", "набор уровней: его имя или путь к файлу набора"},
                 .Applies = SettingApplies::NextGame},
         [](GameSettings& g) -> std::string& { return g.LevelSet; }));
+    t.push_back(NumberBacked(
+        Setting{.Key = "difficulty", .Kind = SettingKind::Choice, .Option = "--difficulty", .OptionValue = "LEVEL",
+                .OptionHelp = "how hard the next game plays", .Choices = DifficultyChoices(),
+                .Label = {"options.difficulty", "Сложность"},
+                .Help = {"settings.help.difficulty",
+                         "сложность следующей игры: скорость мячей, ракетка, жизни, призы; у каждой свои рекорды"},
+                .Applies = SettingApplies::NextGame},
+        [](GameSettings& g) -> int& { return g.Difficulty; }));
     t.push_back(NumberBacked(
         Setting{.Section = "controls", .Key = "keyboard_paddle_speed", .Min = MinKeyboardPaddleSpeed,
                 .Max = MaxKeyboardPaddleSpeed, .Step = 25,

@@ -53,17 +53,20 @@ fs::path InstalledData(const fs::path& program) {
 
 bool Writable(const fs::path& folder) { return access(folder.c_str(), W_OK) == 0; }
 
-// The XDG base directory rule: a relative or empty XDG_DATA_HOME is ignored.
-fs::path UserDataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+// The XDG base directory rule: a relative or empty $variable is ignored, and ~/.local/`below`
+// stands in for it.
+fs::path UserHome(const char* variable, const char* below) {
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
         const passwd* user = getpwuid(getuid());
         home = user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/' ? user->pw_dir : "/tmp";
     }
-    return fs::path(home) / ".local" / "share";
+    return fs::path(home) / ".local" / below;
 }
+
+fs::path UserDataHome() { return UserHome("XDG_DATA_HOME", "share"); }
 
 }  // namespace
 
@@ -91,6 +94,8 @@ std::string EnterGameFolder(const GameFolders& folders, std::string* failure) {
 }
 
 std::string UserGameFolder() { return (UserDataHome() / GameFolderName).string(); }
+
+std::string UserStateFolder() { return (UserHome("XDG_STATE_HOME", "state") / GameFolderName).string(); }
 
 std::string EnterGameFolder(std::string* failure) {
     return EnterGameFolder(ChooseGameFolders(ExecutableFolder()), failure);

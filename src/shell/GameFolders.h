@@ -30,5 +30,9 @@ std::string EnterGameFolder(const GameFolders& folders, std::string* failure = n
 // files of the game (an installed game's scores, level sets) lie here.
 std::string UserGameFolder();
 
+// $XDG_STATE_HOME/brickfall (by default ~/.local/state/brickfall), made or not: the game left in
+// play waits here.
+std::string UserStateFolder();
+
 // Both for the running executable.
 std::string EnterGameFolder(std::string* failure = nullptr);

@@ -8,6 +8,7 @@
 #include "shell/screens/OptionsForm.h"
 #include "shell/Unit2.h"
 #include "world/GameState.h"
+#include "world/SavedGame.h"
 
 GameScreen QueryGameScreen() {
     // The screens of widgets over the game take their keys as keys.
@@ -39,8 +40,10 @@ GameInputFacts QueryGameInput() {
     f.PointerMaxY = PointerMaxY;
     f.PaddleReach = std::min(PointerMaxX, kScreenWidth - PaddleW);
     f.Lives = Lives;
-    // Top to bottom: the settings switch, then the three items.
-    for (const HotZone* z : {&SettingsSwitch, &NewGameItem, &TableItem, &QuitItem}) f.Stops[f.StopCount++] = Middle(*z);
+    // Top to bottom: the settings switch, the game to continue when there is one, the three items.
+    f.Stops[f.StopCount++] = Middle(SettingsSwitch);
+    if (!ContinueOffer.empty()) f.Stops[f.StopCount++] = Middle(ContinueItem);
+    for (const HotZone* z : {&NewGameItem, &TableItem, &QuitItem}) f.Stops[f.StopCount++] = Middle(*z);
     f.SlidersOpen = SettingsOpen;
     f.SliderLeft = SoundSlider.Left;
     f.SliderTop = SoundSlider.Top;

@@ -7,6 +7,7 @@
 #include "platform/Bindings.h"
 #include "platform/Platform.h"
 #include "platform/InputMapping.h"
+#include "shell/ContinueGame.h"
 #include "shell/GameScreen.h"
 #include "shell/screens/HelpForm.h"
 #include "shell/screens/LetterPicker.h"
@@ -24,6 +25,7 @@ OptionsTarget Target(TForm2& intro, TForm1& game, bool inGame) {
     t.ApplyPlatform = [](const GameSettings& s) {
         SetInputBindings(s.Bindings);
         ApplyPlayerOptions(s.Window);
+        ApplyDifficulty();
     };
     t.MusicPlays = [] { return MusicOn; };
     t.Music = [] { return MusicVolume; };
@@ -63,6 +65,7 @@ void MakeProgramForms() {
     SetGameScreenQuery(QueryGameScreen);
     HookSettings(*Form2, *Form1);
     HookScreens(*Form2, *Form1, *OptionsForm, *HelpForm);
+    HookContinue(*Form1);
     SetGameInputQuery(QueryGameInput);
 }
 

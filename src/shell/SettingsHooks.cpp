@@ -10,6 +10,7 @@
 #include "shell/LevelSets.h"
 #include "settings/Settings.h"
 #include "shell/Unit2.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 
 namespace {
@@ -60,6 +61,7 @@ void ApplyToGame(TForm1& game) {
     }
     knownMusic = MusicVolume;
     knownSound = SoundVolume;
+    ApplyDifficulty();
 }
 
 // A set of fewer levels than the game's own wraps after its last one, as the game's own wrap
@@ -121,6 +123,11 @@ void HookSettings(TForm2& intro, TForm1& game) {
 }
 
 void RememberAtExit() { NoticeVolumes(); }
+
+void ApplyDifficulty() {
+    Difficulty d = Difficulty::Normal;
+    if (DifficultyFromNumber(RunSettings().Difficulty, &d)) ChosenDifficulty = d;
+}
 
 void ChooseVolumes(TForm1& game, int music, int sound) {
     if (MusicOn && music != MusicVolume) {

@@ -16,3 +16,7 @@ void ChooseColours(TForm2& intro, int colors);
 
 // The end of the program: the volumes as the player left them.
 void RememberAtExit();
+
+// The difficulty the next game starts with, from the settings in force (the game form's show,
+// a change on the options screen).
+void ApplyDifficulty();

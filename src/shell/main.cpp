@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "settings/CommandLine.h"
+#include "shell/ContinueGame.h"
 #include "shell/GameFolders.h"
 #include "lang/Language.h"
 #include "shell/LevelSets.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
     // would save it, so a name just typed is not lost.
     Form1->SaveTableOnClose();
+    // Closed in play (the close button, SIGTERM, the minimised full screen): the game waits.
+    SaveGameOnClose();
     RememberWindowPlacement();
     RememberAtExit();
 

@@ -1,6 +1,8 @@
 // The game's globals with the values the program starts with.
 #include "world/GameState.h"
 
+#include "world/Difficulty.h"
+
 TBallRec Balls[BallCapacity + 1];
 int BallCount;
 TSpriteRec Bricks[BrickCapacity + 1];
@@ -134,6 +136,7 @@ void ResetGameState() {
     SoundChannel = 0;
     ChannelCount = 7;
     EntryRow = 0;
+    GameDifficulty = ChosenDifficulty = TableDifficulty = Difficulty::Normal;
     ScoreFileBuf = TScoreFileRec{};
     CloseIfOpen(LevelListFile);
     CloseIfOpen(LevelFile);

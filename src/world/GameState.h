@@ -190,6 +190,10 @@ void SetNormalBallSprite();
 constexpr int DropKinds = 19;   // kinds 1..19
 bool DropPicture(int kind, int* x, int* y, int* w, int* h);
 
+// The state of the random numbers of the drops (drawn in src/rules/Bonuses.cpp).
+uint32_t RandomState();
+void SetRandomState(uint32_t state);
+
 // Puts every global back to the values the program starts with: the initialised data, the values
 // the game form's first show gives, the rest zero; closes the held files and frees nothing else.
 // Tests call it to start from a clean slate.

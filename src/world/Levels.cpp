@@ -11,6 +11,7 @@
 #include "display/Unit1.h"
 #include "gfx/DDUtil.h"
 #include "platform/Exceptions.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 #include "world/LevelFiles.h"
 
@@ -70,9 +71,29 @@ void ReportIfOverfull(int n, const EntryExtras& entry) {
 
 }  // namespace
 
+// A saved game, its state already put back (PutSavedGame): the level list read up to its level,
+// as Newmission would have left it, the level's picture and music, and a still picture of the
+// play-field under the pause in both buffers of the display, which the pause alternates.
+void TForm1::ContinueGame(const std::string& Music) {
+    constexpr int NumbersPerEntry = 4;
+    Timer2.SetEnabled(false);
+    Timer3.SetEnabled(false);
+    Timer4.SetEnabled(false);
+    LevelListFile.Assign(LevelListName);
+    LevelListFile.Reset();
+    for (int n = 0; n < LevelNo * NumbersPerEntry; ++n) ReadListNumber();
+    PrimarySurface->SetPalette(GamePalette);
+    ReloadSurfaces(false);
+    if (!Music.empty()) StartMusic(Music);
+    DrawStillPlayfield();
+    FlipScreen();
+    DrawStillPlayfield();
+}
+
 // A new game from level 1: the menu covers, the list is opened afresh and the state reset.
 // Gun, rapid fire, ghost and fire ball and the first ball's flight carry over from the last game.
 void TForm1::StartGame() {
+    GameDifficulty = ChosenDifficulty;
     NextScreen = NextLevel;
     FadeOutStep = 20;
     FadeOutOn = 1;
@@ -89,13 +110,13 @@ void TForm1::StartGame() {
     DropCount = 0;
     ShotCount = 0;
     BallCount = 1;
-    PaddleSize = 0;
+    PaddleSize = StartingPaddleSize(0);
     smallbita();
     Score = 0;
     SetNormalBallSprite();
     BarrierTime = 0;
     CatchCount = 0;
-    Lives = 3;
+    Lives = GameRules().Lives;
     LevelNo = 1;
     StickyPaddle = 0;
 
@@ -127,7 +148,7 @@ void TForm1::Newmission() {
     Balls[1].Speed = 0.7;
     SetNormalBallSprite();
     FireBallTime = -1;
-    PaddleSize = 1;
+    PaddleSize = StartingPaddleSize(1);
     smallbita();
     Timer2.SetEnabled(false);
     Timer3.SetEnabled(false);

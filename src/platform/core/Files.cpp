@@ -87,9 +87,12 @@ std::string FindInDataFolders(const std::string& name) {
 }  // namespace
 
 namespace {
-// "levels", "level" + digits or "records", in any case.
+// "levels", "level" + digits, "records" or "records-" + a difficulty's letters, in any case.
 bool IsLevelSetName(const std::string& name) {
     if (strcasecmp(name.c_str(), "levels") == 0 || strcasecmp(name.c_str(), "records") == 0) return true;
+    constexpr size_t OtherTable = sizeof "records-" - 1;
+    if (name.size() > OtherTable && strncasecmp(name.c_str(), "records-", OtherTable) == 0)
+        return name.find_first_not_of("abcdefghijklmnopqrstuvwxyz", OtherTable) == std::string::npos;
     if (name.size() <= 5 || strncasecmp(name.c_str(), "level", 5) != 0) return false;
     return name.find_first_not_of("0123456789", 5) == std::string::npos;
 }

@@ -1,12 +1,15 @@
 #include "shell/screens/HelpForm.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/Bindings.h"
 #include "platform/Gdi.h"
 #include "lang/DropTexts.h"
 #include "lang/Language.h"
 #include "shell/screens/OptionsModel.h"
+#include "world/Difficulty.h"
 #include "world/GameState.h"
 
 THelpForm* HelpForm = nullptr;
@@ -50,6 +53,15 @@ TPicture DropPictureIn(const Bitmap* sheet, int kind, const TRect& box) {
     p.Top = box.Top + (box.Height() - p.Height) / 2;
     return p;
 }
+// "Easy: balls 80%, paddle +1, lives 4", from the table of difficulties (the rest is in the docs).
+std::string DifficultyLine(const DifficultyRules& r) {
+    const int speed = int(std::lround(r.BallSpeed * 100));
+    const std::string steps = (r.PaddleSteps > 0 ? "+" : "") + std::to_string(r.PaddleSteps);
+    return PlayerText(r.Label) + ": " + PlayerText("help.difficulty.balls", "мяч") + " " + std::to_string(speed) +
+           "%, " + PlayerText("help.difficulty.paddle", "ракетка") + " " + steps + ", " +
+           PlayerText("help.difficulty.lives", "жизней") + " " + std::to_string(r.Lives);
+}
+
 }  // namespace
 
 TRect THelpForm::Line::TextPlace() const {
@@ -105,6 +117,8 @@ void THelpForm::Build() {
     add("", PlayerText("help.keys", "Клавиши и кнопки"), true);
     for (int a = 0; a < PlayActionCount; ++a) add("", PlayActionText(PlayAction(a)) + ": " + BindingText(InputBindingsInForce(), PlayAction(a)), false);
     add("", PlayerText("help.screens", "F1 помощь, F2 или Y в меню: настройки"), false);
+    add("", PlayerText("help.difficulty", "Сложность (F2: настройки)"), true);
+    for (int d = 0; d < DifficultyCount; ++d) add("", DifficultyLine(RulesOf(Difficulty(d))), false);
 }
 
 void THelpForm::PaintWidgets() {

@@ -24,6 +24,7 @@ const Setting& SettingOfRow(OptionRow kind) {
         case OptionRow::DeadZone: return SettingOf("controller_dead_zone");
         case OptionRow::FocusLoss: return SettingOf("focus_loss");
         case OptionRow::InputOrder: return SettingOf("input_order");
+        case OptionRow::Difficulty: return SettingOf("difficulty");
         case OptionRow::Binding:
         case OptionRow::Defaults:
         case OptionRow::Back: break;
@@ -73,7 +74,8 @@ std::string BindingText(const InputBindings& b, PlayAction action) {
 OptionsModel::OptionsModel(OptionsTarget target) : target_(std::move(target)) {
     for (OptionRow kind : {OptionRow::Display, OptionRow::Scaling, OptionRow::Vsync, OptionRow::Colours,
                            OptionRow::Language, OptionRow::MusicVolume, OptionRow::SoundVolume, OptionRow::PaddleSpeed,
-                           OptionRow::DeadZone, OptionRow::FocusLoss, OptionRow::InputOrder})
+                           OptionRow::DeadZone, OptionRow::FocusLoss, OptionRow::InputOrder,
+                           OptionRow::Difficulty})
         rows_.push_back({kind});
     for (int a = 0; a < PlayActionCount; ++a) rows_.push_back({OptionRow::Binding, PlayAction(a)});
     rows_.push_back({OptionRow::Defaults});

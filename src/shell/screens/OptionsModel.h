@@ -13,7 +13,7 @@
 
 enum class OptionRow {
     Display, Scaling, Vsync, Colours, Language, MusicVolume, SoundVolume, PaddleSpeed, DeadZone, FocusLoss,
-    InputOrder, Binding, Defaults, Back
+    InputOrder, Difficulty, Binding, Defaults, Back
 };
 
 // What the rows change beyond the settings: the screen that opened them gives these.
