@@ -12,6 +12,11 @@
 //   table, intro    move the pointer                   left click            -
 //   name entry      nothing: every key is typed        nothing (A clicks)    typed
 //
+// A name entry begun after a controller's input is the letter picker's: there the d-pad and the
+// left stick (the direction it is pushed furthest, past the dead zone) post the d-pad's key
+// codes (Bindings.h), at once and, held, again after kRepeatDelayFrames, then every
+// kRepeatFrames game frames (mapping/ScreenRules.h); the stick moves no pointer there.
+//
 // Controllers everywhere: the left stick moves the pointer (its deflection sets the speed, past
 // a dead zone), the d-pad works as the arrows, A is the left click, B Escape, Start the Pause key,
 // Back Home. Pulling out the last controller in play posts the Pause key; a lost life rumbles.

@@ -1,10 +1,13 @@
 // The help screen on the real forms through the application's loop: opened by F1 on the intro
-// and on the game's menu, every drop of the game on it with its letter, the bricks, the keys and
-// buttons as bound now, in both languages from the language files.
+// and on the game's menu, every drop of the game on it with its letter, every kind of brick and
+// the fire ball with their pictures from the sprite sheet, the keys and buttons as bound now, in
+// both languages from the language files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Bindings.h"
@@ -12,6 +15,9 @@
 #include "shell/GameScreen.h"
 #include "shell/screens/HelpForm.h"
 #include "lang/Language.h"
+#include "levels/LevelSet.h"
+#include "levels/LevelSource.h"
+#include "platform/Gdi.h"
 #include "shell/screens/OptionsForm.h"
 #include "shell/ProgramForms.h"
 #include "shell/SettingsHooks.h"
@@ -90,6 +96,91 @@ TEST_P(HelpScreen, ComesInTheLanguageInForceFromTheIntroMenuAndTheGamesMenu) {
     EXPECT_FALSE(HelpForm->Visible());
     EXPECT_EQ(Application->ActiveForm(), Form1);
     EXPECT_EQ(ScreenMode, ScreenMenu);
+}
+
+// The pixels of a rectangle of the sprite sheet, as the help cuts them.
+std::vector<uint8_t> SheetPixels(const Bitmap& sheet, int x, int y, int w, int h) {
+    std::vector<uint8_t> rgb;
+    if (x < 0 || y < 0 || x + w > sheet.Width || y + h > sheet.Height) return rgb;
+    for (int row = y; row < y + h; ++row) {
+        const auto* from = sheet.Rgb.data() + (size_t(row) * size_t(sheet.Width) + size_t(x)) * 3;
+        rgb.insert(rgb.end(), from, from + size_t(w) * 3);
+    }
+    return rgb;
+}
+
+// A line's picture lies inside the room its line keeps for it, before its text.
+void ExpectPictureInItsPlace(const THelpForm::Line& l) {
+    ASSERT_GT(l.Picture.PixelWidth, 0) << l.Text;
+    EXPECT_GE(l.Picture.Left, l.Place.Left) << l.Text;
+    EXPECT_LE(l.Picture.Left + l.Picture.Width, l.TextPlace().Left) << l.Text;
+    EXPECT_GE(l.Picture.Top, l.Place.Top) << l.Text;
+    EXPECT_LE(l.Picture.Top + l.Picture.Height, l.Place.Bottom) << l.Text;
+}
+
+// Every kind of brick a level can be written with (the legend's) is told of by one line, with the
+// picture of a brick of its first kind cut from the game's sprite sheet; the fire ball, which goes
+// through them, has its line with the picture of its drop.
+TEST_P(HelpScreen, ShowsEveryBrickKindWithItsPictureAndTheFireBall) {
+    Key(HelpKey);
+    ASSERT_TRUE(HelpForm->Visible());
+    HBITMAP sheet = LoadBitmapFile("super.bmp", 0, 0);
+    ASSERT_NE(sheet, nullptr);
+    std::map<int, int> linesOfKind;
+    std::set<std::string> brickTexts;
+    const THelpForm::Line* fireDrop = nullptr;
+    std::vector<const THelpForm::Line*> unlettered;
+    for (const THelpForm::Line& l : HelpForm->Lines()) {
+        if (l.Letter == "F") fireDrop = &l;
+        if (!l.Letter.empty() || !l.Pictured) continue;
+        unlettered.push_back(&l);
+        ExpectPictureInItsPlace(l);
+        if (l.Kinds.empty()) continue;
+        brickTexts.insert(l.Text);
+        for (int kind : l.Kinds) ++linesOfKind[kind];
+        bool drawnAsTheLegendDraws = false;
+        for (const auto& [c, entry] : lv::BuiltinLegend()) {
+            const lv::BrickArt& art = lv::BrickArts().at(entry.art);
+            if (entry.kind == l.Kinds.front() && SheetPixels(*sheet, art.x, art.y, art.w, art.h) == l.Picture.Rgb)
+                drawnAsTheLegendDraws = true;
+        }
+        EXPECT_TRUE(drawnAsTheLegendDraws) << l.Text;
+    }
+    DeleteObject(sheet);
+    for (const auto& [c, entry] : lv::BuiltinLegend()) EXPECT_EQ(linesOfKind[entry.kind], 1) << "kind " << entry.kind << " ('" << c << "')";
+    EXPECT_EQ(brickTexts.size(), size_t(9)) << "each kind its own words";
+    // The fire ball: the one pictured line that is neither a drop nor a brick, with the fire ball's drop.
+    ASSERT_NE(fireDrop, nullptr);
+    int fireLines = 0;
+    for (const THelpForm::Line* l : unlettered)
+        if (l->Kinds.empty()) {
+            ++fireLines;
+            EXPECT_EQ(l->Picture.Rgb, fireDrop->Picture.Rgb) << l->Text;
+        }
+    EXPECT_EQ(fireLines, 1);
+}
+
+// Each brick's line and the fire ball's are the language's own: none of the English ones is left in
+// Russian.
+class HelpScreenInBothLanguages : public ProgramForms {
+protected:
+    static std::vector<std::string> BrickLines(const char* language) {
+        EXPECT_TRUE(UseLanguage(language));
+        MakeForms();
+        Key(HelpKey);
+        std::vector<std::string> texts;
+        for (const THelpForm::Line& l : HelpForm->Lines())
+            if (l.Pictured && l.Letter.empty()) texts.push_back(l.Text);
+        Key(VK::Escape);
+        return texts;
+    }
+};
+
+TEST_F(HelpScreenInBothLanguages, EveryBrickLineIsTranslated) {
+    const std::vector<std::string> ru = BrickLines("ru"), en = BrickLines("en");
+    ASSERT_EQ(ru.size(), en.size());
+    ASSERT_FALSE(ru.empty());
+    for (size_t i = 0; i < ru.size(); ++i) EXPECT_NE(ru[i], en[i]) << "line " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpScreen, ::testing::Values("ru", "en"));

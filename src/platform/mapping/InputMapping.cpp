@@ -24,6 +24,13 @@ namespace {
 constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kFramesPerSecond = 60;
 
+// A d-pad key code held on the letter picker, posted again when its frame comes.
+struct KeyRepeat {
+    uint16_t key = NoKey;
+    int by = NoButton;     // the button holding it (NoButton: the stick)
+    uint64_t next = 0;     // the frame of its next post
+};
+
 struct Pad {
     bool dpad[DirectionCount] = {};
     int dpadBy[DirectionCount] = {NoButton, NoButton, NoButton, NoButton};   // the button holding it
@@ -31,6 +38,8 @@ struct Pad {
     uint64_t axisFrame[2] = {};
     bool click = false;        // A (or the button bound to the launch) is down, its press posted
     int clickBy = NoButton;
+    KeyRepeat dpadRepeat;      // the letter picker: the d-pad direction pressed last
+    KeyRepeat stickRepeat;     // and the stick's
 };
 
 struct Held {
@@ -73,6 +82,8 @@ void RumbleControllers() {
 }
 
 bool Mapping() { return !IsReplaying(); }
+
+bool LetterPicker(GameScreen s) { return OnLetterPicker(s, held.nameByController); }
 
 bool DirectionHeld(Direction d) {
     if (held.key[d]) return true;
@@ -252,6 +263,33 @@ void SetClick(TApplication& app, bool down, bool* source) {
     }
 }
 
+// A d-pad key code goes down on the letter picker: posted at once, again while it is held.
+void StartRepeat(TApplication& app, KeyRepeat& r, uint16_t key, int by) {
+    PostKeyCode(app, key);
+    r = KeyRepeat{key, by, CurrentFrame(app) + kRepeatDelayFrames};
+}
+
+void StepRepeat(TApplication& app, KeyRepeat& r, GameScreen s, uint64_t frame) {
+    if (r.key == NoKey) return;
+    if (!LetterPicker(s)) {
+        r = KeyRepeat{};
+        return;
+    }
+    if (frame < r.next) return;
+    PostKeyCode(app, r.key);
+    r.next = frame + kRepeatFrames;
+}
+
+// The stick on the letter picker: a new direction starts its repeat, the dead zone ends it.
+void FollowStickOnPicker(TApplication& app, Pad& pad) {
+    const uint16_t key = StickDpadKey(pad.axis[0], pad.axis[1]);
+    if (key == pad.stickRepeat.key) return;
+    if (key == NoKey)
+        pad.stickRepeat = KeyRepeat{};
+    else
+        StartRepeat(app, pad.stickRepeat, key, NoButton);
+}
+
 void ForgetPad(TApplication& app, Pad& pad) {
     for (int d = 0; d < DirectionCount; ++d)
         if (pad.dpad[d]) SetDirection(app, Direction(d), false, false, false, &pad.dpad[d]);
@@ -342,6 +380,7 @@ void MapPadButton(TApplication& app, int id, PadButton button, bool down) {
     const int b = int(button);
     NoteInput(CurrentGameScreen(), true);
     if (!down) {
+        if (pad.dpadRepeat.by == b) pad.dpadRepeat = KeyRepeat{};
         if (pad.clickBy == b) {
             SetClick(app, false, &pad.click);
             pad.clickBy = NoButton;
@@ -354,6 +393,10 @@ void MapPadButton(TApplication& app, int id, PadButton button, bool down) {
         return;
     }
     const ButtonRole role = RoleOf(CurrentGameScreen(), held.nameByController, b);
+    if (role.kind == ButtonRole::Key && IsDpadButton(b) && LetterPicker(CurrentGameScreen())) {
+        StartRepeat(app, pad.dpadRepeat, role.key, b);
+        return;
+    }
     switch (role.kind) {
         case ButtonRole::Click:
             pad.clickBy = b;
@@ -375,10 +418,14 @@ void MapPadAxis(TApplication& app, int id, PadAxis axis, int value) {
     const bool wasMoving = StickSpeed(pad.axis[a]) != 0;
     pad.axis[a] = value;
     const int v = StickSpeed(value);
+    const GameScreen s = CurrentGameScreen();
+    if (v != 0 && !wasMoving) NoteInput(s, true);
+    if (LetterPicker(s)) {
+        FollowStickOnPicker(app, pad);
+        return;
+    }
     if (v == 0 || wasMoving) return;
     // Out of the dead zone: the first step at once.
-    const GameScreen s = CurrentGameScreen();
-    NoteInput(s, true);
     if (s == GameScreen::Other || (InPlay(s) && a == 1)) return;
     pad.axisFrame[a] = CurrentFrame(app);
     held.remainder[a] = 0;
@@ -406,11 +453,15 @@ void StepHeldInput(TApplication& app) {
         const int v = DirectionSign(d) * KeySpeed(held.steps[d]++, held.shift);
         (d == Left || d == Right ? dx : dy) += v;
     }
+    for (auto& [id, pad] : held.pads) {
+        StepRepeat(app, pad.dpadRepeat, s, frame);
+        StepRepeat(app, pad.stickRepeat, s, frame);
+    }
     for (auto& [id, pad] : held.pads)
         for (int a = 0; a < 2; ++a) {
             if (pad.axisFrame[a] == frame) continue;
             pad.axisFrame[a] = frame;
-            if (s == GameScreen::Other || (InPlay(s) && a == 1)) continue;
+            if (s == GameScreen::Other || (InPlay(s) && a == 1) || LetterPicker(s)) continue;
             (a == 0 ? dx : dy) += StickSpeed(pad.axis[a]);
         }
     if (dx == 0) held.remainder[0] = 0;

@@ -17,7 +17,12 @@ bool OnGameForm(GameScreen s) {
 bool InPlay(GameScreen s) { return s == GameScreen::Play || s == GameScreen::Paused; }
 bool KeysMapped(GameScreen s) { return s != GameScreen::NameEntry && s != GameScreen::Other && s != GameScreen::Options; }
 bool ButtonsAsKeys(GameScreen s, bool nameByController) {
-    return s == GameScreen::Options || (s == GameScreen::NameEntry && nameByController);
+    return s == GameScreen::Options || OnLetterPicker(s, nameByController);
+}
+bool OnLetterPicker(GameScreen s, bool nameByController) { return s == GameScreen::NameEntry && nameByController; }
+bool IsDpadButton(int button) {
+    const PadButton b = PadButton(button);
+    return b == PadButton::Up || b == PadButton::Down || b == PadButton::Left || b == PadButton::Right;
 }
 
 Direction DirectionOfKey(uint16_t key) {
@@ -47,6 +52,14 @@ int StickSpeed(int value) {
     const double t = double(magnitude - deadZone) / double(std::max(1, kAxisMax - deadZone));
     const int speed = kFineStep + int(std::lround((kStickTopSpeed - kFineStep) * t * t));
     return value < 0 ? -speed : speed;
+}
+
+uint16_t StickDpadKey(int x, int y) {
+    const bool across = std::abs(x) >= std::abs(y);
+    const int v = StickSpeed(across ? x : y);
+    if (v == 0) return NoKey;
+    const PadButton b = across ? (v < 0 ? PadButton::Left : PadButton::Right) : (v < 0 ? PadButton::Up : PadButton::Down);
+    return PadKey(int(b));
 }
 
 namespace {

@@ -14,6 +14,10 @@ constexpr int kRampFrames = 24;                  // frames from the fine step to
 constexpr int kShiftFactor = 2;
 constexpr int kStickTopSpeed = 14 * kSubpixels;  // per frame, the stick pushed all the way
 constexpr int kAxisMax = 32767;
+// On the letter picker a held d-pad direction or stick repeats its move: the first at once, the
+// next after a delay, then at a steady rate (frames of the game's clock).
+constexpr int kRepeatDelayFrames = 20;
+constexpr int kRepeatFrames = 5;
 
 enum Direction { Left, Right, Up, Down, DirectionCount };
 
@@ -25,6 +29,12 @@ bool KeysMapped(GameScreen s);
 // Screens that take a controller's buttons as key codes of their own (the rows, the letter
 // picker of a name entry begun by controller).
 bool ButtonsAsKeys(GameScreen s, bool nameByController);
+// The letter picker: its d-pad and its stick post the d-pad's key codes, repeated while held.
+bool OnLetterPicker(GameScreen s, bool nameByController);
+bool IsDpadButton(int button);
+// The d-pad key code the stick stands for on the letter picker: the direction of its larger
+// deflection past the dead zone, NoKey inside it.
+uint16_t StickDpadKey(int x, int y);
 // The arrow keys' directions (DirectionCount for any other key).
 Direction DirectionOfKey(uint16_t key);
 int DirectionSign(Direction d);

@@ -1,5 +1,6 @@
-// The help screen: every drop with its picture, its letter and what it does, the bricks that take more than
-// one hit or none, and the play actions with the keys and buttons bound to them now; in the
+// The help screen: every drop with its picture, its letter and what it does, every kind of brick
+// with its picture and what a hit does to it, the fire ball that goes through them, and the play
+// actions with the keys and buttons bound to them now; in the
 // language in force. A form of its own like the options screen; Escape, B, Enter, A or a click
 // on "back" leaves.
 #pragma once
@@ -24,7 +25,9 @@ public:
         std::string Text;
         bool Heading = false;
         TRect Place;
-        TPicture Picture;   // a drop's, from the sprite sheet (empty when it cannot be read)
+        TPicture Picture;       // a drop's or a brick's, from the sprite sheet (empty when it cannot be read)
+        bool Pictured = false;  // the line keeps room for a picture at its start
+        std::vector<int> Kinds; // a brick's line: the brick kinds it tells of, its first stage first
         TRect TextPlace() const;
     };
     const std::vector<Line>& Lines() const { return lines_; }

@@ -7,19 +7,34 @@
 #include "platform/Bindings.h"
 #include "platform/Platform.h"
 #include "platform/Charset.h"
+#include "lang/Language.h"
 #include "world/GameState.h"
 
 namespace {
 constexpr char Backspace = 8;
 constexpr char Enter = 13;
-constexpr int GridLeft = 40;
-constexpr int GridTop = 255;     // between the tenth row and the "ok" button
-constexpr int CellWidth = 17;
-constexpr int CellHeight = 14;
-constexpr int FontSize = 8;
 constexpr unsigned char CyrillicA = 0xC0;   // А..Я in Windows-1251
 constexpr unsigned char CyrillicYo = 0xA8;  // Ё
 constexpr int CyrillicLetters = 32;
+constexpr int WidestRow = CyrillicLetters + 1;   // with Ё
+// Between the table's tenth row, whose letters end at y 245, and the zone of its "ok" button,
+// which the table blanks on every move of the pointer (x 270 to 400, from y 300 down): the two
+// long rows end above it, the digits' row and the line of buttons pass left of it.
+constexpr int GridTop = 249;
+constexpr int CellWidth = 18;
+constexpr int CellHeight = 21;
+constexpr int GridLeft = (640 - WidestRow * CellWidth) / 2;
+constexpr int GridRows = 3;
+constexpr int GridBottom = GridTop + GridRows * CellHeight;
+const char* const PickerFont = "Arial";
+constexpr int FontSize = 12;
+constexpr int LetterDrop = 1;   // a letter's line below its cell's top: Ё's dots and Щ's tail stay inside the frame
+// The buttons' line under the grid, left of the "ok" button.
+constexpr int HintTop = GridBottom + 2;
+constexpr int HintFontSize = 8;
+constexpr int HintRight = 268;
+constexpr int HintHeight = 14;
+const TextKey HintText{"table.picker", "A — буква, B — стереть, Start — готово"};
 
 std::string Range(char first, char last) {
     std::string s;
@@ -51,27 +66,62 @@ void LetterPicker::Move(int dx, int dy) {
     column_ = dy != 0 ? std::min(column_, width - 1) : (column_ + dx + width) % width;
 }
 
-void LetterPicker::Draw(TCanvas& canvas) const {
+TRect LetterPicker::CellRect(int row, int column) const {
+    const int left = GridLeft + column * CellWidth, top = GridTop + row * CellHeight;
+    return Rect(left, top, left + CellWidth, top + CellHeight);
+}
+
+namespace {
+void Fill(TCanvas& canvas, const TRect& r, TColor color) {
     canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.Brush.Color = clBlack;
-    canvas.FillRect(Rect(0, GridTop, 640, GridTop + CellHeight * int(rows_.size())));
+    canvas.Brush.Color = color;
+    canvas.FillRect(r);
+}
+
+// A one-pixel frame on the edges of `r`.
+void Frame(TCanvas& canvas, const TRect& r, TColor color) {
+    Fill(canvas, Rect(r.Left, r.Top, r.Right, r.Top + 1), color);
+    Fill(canvas, Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), color);
+    Fill(canvas, Rect(r.Left, r.Top, r.Left + 1, r.Bottom), color);
+    Fill(canvas, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), color);
+}
+
+// The space is shown by a mark of its own.
+std::string Shown(char c) { return c == ' ' ? "_" : Cp1251ToUtf8(std::string(1, c)); }
+}  // namespace
+
+void LetterPicker::Draw(TCanvas& canvas) const {
+    Fill(canvas, Rect(0, GridTop, 640, GridBottom), clBlack);
+    Fill(canvas, Rect(0, HintTop, HintRight, HintTop + HintHeight), clBlack);
     canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font.Name = PickerFont;
     canvas.Font.Size = FontSize;
     for (size_t r = 0; r < rows_.size(); ++r)
         for (size_t c = 0; c < rows_[r].size(); ++c) {
             const bool chosen = int(r) == row_ && int(c) == column_;
+            const TRect cell = CellRect(int(r), int(c));
+            const std::string text = Shown(rows_[r][c]);
             canvas.Font.Color = chosen ? clYellow : clWhite;
-            const char ch = rows_[r][c];
-            // The space is shown by a mark of its own.
-            const std::string text = ch == ' ' ? "_" : Cp1251ToUtf8(std::string(1, ch));
-            canvas.TextOut(GridLeft + int(c) * CellWidth, GridTop + int(r) * CellHeight, text);
+            canvas.TextOut(cell.Left + (CellWidth - canvas.TextWidth(text)) / 2, cell.Top + LetterDrop, text);
         }
+    Frame(canvas, CellRect(row_, column_), clYellow);
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font.Size = HintFontSize;
+    canvas.Font.Color = clWhite;
+    canvas.TextOut(GridLeft, HintTop, PlayerText(HintText));
 }
 
 LetterPicker& TheLetterPicker() { return picker; }
 bool LetterPickerShown() { return shown; }
 
 namespace {
+// Over the table, which every typed character draws anew.
+void Redraw(TForm1& game) {
+    if (!shown || !game.StatsCanvas || CurrentGameScreen() != GameScreen::NameEntry) return;
+    picker.Draw(*game.StatsCanvas);
+    game.StatsCanvas->ReleaseHandle();
+}
+
 // What a controller's button does on the name entry: a move, or the character it types.
 bool PickerKey(int button, TForm1& game) {
     char typed = 0;
@@ -87,10 +137,7 @@ bool PickerKey(int button, TForm1& game) {
     }
     shown = true;
     if (typed != 0 && game.OnKeyPress) game.OnKeyPress(typed);
-    if (game.StatsCanvas && CurrentGameScreen() == GameScreen::NameEntry) {
-        picker.Draw(*game.StatsCanvas);
-        game.StatsCanvas->ReleaseHandle();
-    }
+    else Redraw(game);
     return true;
 }
 }  // namespace
@@ -103,5 +150,10 @@ void HookLetterPicker(TForm1& game) {
         const int button = ButtonOfPadKey(key);
         if (button != NoButton && CurrentGameScreen() == GameScreen::NameEntry && PickerKey(button, game)) return;
         if (keyDown) keyDown(key, shift);
+    };
+    std::function<void(char&)> keyPress = game.OnKeyPress;
+    game.OnKeyPress = [&game, keyPress](char& key) {
+        if (keyPress) keyPress(key);
+        Redraw(game);
     };
 }

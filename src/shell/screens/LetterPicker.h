@@ -1,11 +1,15 @@
 // A name typed with a controller on the high-score table: a grid of the Latin and the Cyrillic
-// capitals, the digits and the space under the table. The d-pad moves the choice, A types the
-// chosen letter, B rubs one out, Start ends the entry; each reaches the game's own name entry as
-// the character a keyboard would type (Windows-1251), so the name is stored exactly as a typed one.
+// capitals, the digits and the space under the table, the chosen letter framed, and a line naming
+// the buttons. The d-pad or the stick moves the choice (held, it repeats: the controller mapping
+// posts the d-pad's key codes again), A types the chosen letter, B rubs one out, Start ends the
+// entry; each reaches the game's own name entry as the character a keyboard would type
+// (Windows-1251), so the name is stored exactly as a typed one.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/Types.h"
 
 class TForm1;
 class TCanvas;
@@ -20,8 +24,11 @@ public:
     char Chosen() const { return rows_[size_t(row_)][size_t(column_)]; }
     // Round the ends of a row; Up and Down keep the column where the next row has one.
     void Move(int dx, int dy);
-    // Draws the grid under the table's rows, the choice in yellow.
+    // Draws the grid under the table's rows, the choice in yellow in a yellow frame (its cell's
+    // edges), and the buttons' line under it.
     void Draw(TCanvas& canvas) const;
+    // Where a letter's cell lies on the table's surface.
+    TRect CellRect(int row, int column) const;
     void Reset();
 
 private:
