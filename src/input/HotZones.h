@@ -24,3 +24,12 @@ constexpr HotZone MusicSlider{570, 100, INT_MAX, INT_MAX};
 constexpr HotZone SoundSlider{550, 100, 570, INT_MAX};
 constexpr HotZone SettingsSwitch{550, INT_MIN, INT_MAX, 100};
 constexpr HotZone OkButton{270, 300, 400, 400};
+// The table's rows 1..10, one under the other from FirstTableRow (the rows' text, and the gap
+// below each).
+constexpr HotZone FirstTableRow{50, 48, PointerMaxX, 68};
+constexpr int TableRowPitch = 20;
+// Which row of the table the pointer is on: 1..10, or 0 for none.
+int TableRowAt(int x, int y);
+// A click on a row of the table, its name entry done: the program may show that row's game
+// again (a kept replay). Nothing of the game's state changes; none installed, nothing happens.
+void SetTableRowClicked(void (*clicked)(int row));

@@ -19,7 +19,18 @@ bool PointerIn(const HotZone& z) {
     return z.Left < MouseX && MouseX < z.Right && z.Top < MouseY && MouseY < z.Bottom;
 }
 
+constexpr int TableRows = 10;
+void (*tableRowClicked)(int row) = nullptr;
+
 }  // namespace
+
+int TableRowAt(int x, int y) {
+    if (x <= FirstTableRow.Left || x >= FirstTableRow.Right || y <= FirstTableRow.Top) return 0;
+    const int row = (y - FirstTableRow.Top) / TableRowPitch + 1;
+    return row <= TableRows ? row : 0;
+}
+
+void SetTableRowClicked(void (*clicked)(int row)) { tableRowClicked = clicked; }
 
 // The pointer, clamped to the range the screens use, carries the paddle; in play the paddle
 // stays on the screen. On the table the "ok" button follows the pointer.
@@ -49,6 +60,8 @@ void TForm1::FormClick() {
         if (GunOn == 1) FireShot();
     }
 
+    if (ScreenMode == ScreenTable && Score == 0 && tableRowClicked && TableRowAt(MouseX, MouseY) != 0)
+        tableRowClicked(TableRowAt(MouseX, MouseY));
     if (ScreenMode == ScreenTable && PointerIn(OkButton)) {
         FadeOutOn = 1;
         FadeOutStep = 20;

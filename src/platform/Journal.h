@@ -28,7 +28,11 @@
 //                               an input message: MsgKind and TMouseButton by value, form 0 for
 //                               none (the active form), else the n-th form registered with the
 //                               application
+//     'N' varint n, n bytes     a mark the program set at this turn (free text: where a game
+//                               began and how it ended); replays skip it
 //     'E'                       end of the recording; its turn is the number of turns recorded
+//
+// A journal may be gzip-compressed (the kept games are); the reader takes both.
 //
 // A journal cut short (no 'E') replays up to its last record. A damaged one replays up to the
 // damage; what follows is lost and reported as a mismatch.
@@ -36,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Clock.h"
 #include "core/RunOptions.h"
@@ -48,12 +53,48 @@ bool StartRecording(const std::string& path, const std::string& note = "");
 void StopRecording();  // writes the end record and closes the file
 bool IsRecording();
 
+// Recording of a whole session into memory, without a file (the kept games copy it). Also false
+// when a journal is already being recorded or replayed (the session is theirs then).
+bool StartSessionRecording(const std::string& note);
+// A mark at this turn ('N' record), when recording.
+void JournalMark(const std::string& text);
+// A gzip copy of the session: what was recorded so far at once, then every turn as it comes,
+// flushed at least once a second so that a killed program loses at most its last second. A
+// second copy ends the first one. False when the file cannot be made.
+bool StartJournalCopy(const std::string& path);
+// Ends the copy with an end record at this turn (the session goes on being recorded).
+void EndJournalCopy();
+bool JournalCopying();
+// Called at the end of every turn recorded or replayed (the kept games watch the game there).
+void SetJournalTurnWatcher(std::function<void()> watcher);
+
+// What a journal's bytes hold, read without replaying them (plain or gzip bytes).
+struct JournalMarkAt {
+    uint64_t turn = 0;
+    std::string text;
+};
+struct JournalSummary {
+    std::string note;
+    std::vector<JournalMarkAt> marks;
+    uint64_t turns = 0;    // as ReplayTurns would give
+    bool ended = false;    // it has its end record
+    bool damaged = false;  // damage before its end; what follows it is lost
+    bool cut = false;      // gzip that stops short of its end (a killed recording)
+    bool corrupt = false;  // gzip whose data is damaged
+};
+// False when the bytes are no journal (nor a gzip stream of one).
+bool InspectJournal(const std::vector<uint8_t>& bytes, JournalSummary* out);
+// The bytes of a journal file, gunzipped when they are gzip (a stream cut short gives what it
+// holds). False when the file cannot be read.
+bool ReadJournalFile(const std::string& path, std::vector<uint8_t>* out);
+
 // Replay. False when the file cannot be read or is no journal. With endLoop the application's
 // loop terminates once the recorded turns are over (the program replaying a whole session).
 bool StartReplay(const std::string& path, bool endLoop = false);
 void StopReplay();
 bool IsReplaying();
 const std::string& ReplayNote();  // the note the recorder gave
+const std::vector<JournalMarkAt>& ReplayMarks();
 uint64_t ReplayTurns();           // turns recorded
 bool ReplayFinished();            // every recorded turn has run
 // The first place where the replay went another way than the recording (a clock reading at a

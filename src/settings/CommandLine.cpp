@@ -103,6 +103,10 @@ std::string UsageText() {
            SettingsOptionsHelp() +
            "  --edit[=FILE]       open the level editor on FILE (a .levels file), or on the\n"
            "                      chosen level set\n"
+           "  --replay=FILE       watch a kept game (a .bfr file); Space pauses, Right and\n"
+           "                      Left change the speed, Escape ends\n"
+           "  --verify=FILE       replay a kept game unseen and check the score it claims;\n"
+           "                      the exit status is 1 when it does not match\n"
            "  --no-music          play without music\n"
            "  --no-sound          play without sound effects\n"
            "  -h, --help          show this help and exit\n"
@@ -110,7 +114,8 @@ std::string UsageText() {
            "\n"
            "Options apply to this run only. The settings kept between runs are in\n"
            "$XDG_CONFIG_HOME/brickfall/brickfall.ini (~/.config/brickfall/brickfall.ini);\n"
-           "see brickfall(6).\n"
+           "see brickfall(6). Every game is kept as a replay in\n"
+           "$XDG_STATE_HOME/brickfall/replays (~/.local/state/brickfall/replays).\n"
            "\n"
            "Keys besides the mouse: Alt+Enter or F11 switch between full screen and a window;\n"
            "Left and Right move the paddle, Space launches and fires, P pauses; the arrows,\n"
@@ -154,6 +159,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
 
         if (name == "--edit") {
             line.Edit = hasValue ? arg.substr(equals + 1) : "";
+            continue;
+        }
+        if (name == "--replay" || name == "--verify") {
+            if (!hasValue || equals + 1 == arg.size()) return Fail("option " + name + " needs a value: a replay file", err);
+            (name == "--replay" ? line.Replay : line.Verify) = arg.substr(equals + 1);
             continue;
         }
 

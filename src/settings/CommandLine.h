@@ -18,6 +18,10 @@ struct CommandLine {
     // (checked against the settings' table).
     std::vector<std::pair<std::string, std::string>> Settings;
     std::optional<std::string> Edit;   // --edit: "" for the chosen set's file
+    // --replay=FILE plays a kept game in a window; --verify=FILE replays it unseen and checks
+    // the score it claims. Each is a whole run of its own.
+    std::optional<std::string> Replay;
+    std::optional<std::string> Verify;
     bool NoMusic = false;
     bool NoSound = false;
 };

@@ -20,6 +20,8 @@
 #include "lang/Language.h"
 #include "shell/LevelSets.h"
 #include "shell/ProgramForms.h"
+#include "shell/ReplayRun.h"
+#include "shell/Replays.h"
 #include "settings/Settings.h"
 #include "shell/SettingsHooks.h"
 #include "shell/Unit2.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
     FindInstalledLanguages();
     const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;
+    if (options.Verify) return RunReplay(*options.Verify, ReplayAction::Verify);
+    if (options.Replay) return RunReplay(*options.Replay, ReplayAction::Watch);
     LoadSettings(SettingsFilePath());
     ApplyCommandLine(options, RunSettings());
     SetInputBindings(RunSettings().Bindings);
@@ -79,6 +83,8 @@ int main(int argc, char** argv) {
     UseLanguage(RunSettings().Language);
     ChooseLevelSet(RunSettings().LevelSet);
 
+    // Every game is kept from here on (the editor's own forms come first and play no kept games).
+    if (!options.Edit) StartKeepingGames();
     Application = new TApplication();
     // --edit: the editor is the first form, so it is the one shown and leaving it ends the run.
     std::unique_ptr<TEditorForm> editor;

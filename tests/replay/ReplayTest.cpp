@@ -18,6 +18,7 @@
 #include "platform/Journal.h"
 #include "platform/WaveMix.h"
 #include "support/GameFixture.h"
+#include "replay/LoopTurns.h"
 #include "support/GameStateLines.h"
 #include "shell/GameScreen.h"
 
@@ -25,26 +26,14 @@ namespace {
 
 constexpr int kMaxTurns = 5000;
 constexpr int kPlayTurns = 900;
-constexpr int kFramesPerSecond = 60;
 
-class ReplayTest : public GameFixture {
+class ReplayTest : public GameFixture, protected LoopTurns {
 protected:
     void TearDown() override {
         EndJournalAndInputMapping();
         GameFixture::TearDown();
     }
 
-    // One turn of the loop, with the display's clock moving a sixtieth of a second.
-    void Turn() {
-        frameMs_ += 1000;
-        AdvanceClock(frameMs_ / kFramesPerSecond);
-        frameMs_ %= kFramesPerSecond;
-        Application->ProcessOne();
-    }
-    bool TurnsUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) Turn();
-        return done();
-    }
 
     // A short game: from the menu into play, launch, follow the ball with the paddle, pause and
     // resume, a long stall that lets the power-up timers tick, a skipped level, keys and clicks.
@@ -120,7 +109,6 @@ protected:
         for (int i = 0; i < kMaxTurns && !ReplayFinished(); ++i) Application->ProcessOne();
     }
 
-    uint64_t frameMs_ = 0;
 };
 
 TEST_F(ReplayTest, AReplayedGameEndsInTheSameStateOnTheSamePicture) {

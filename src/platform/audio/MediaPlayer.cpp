@@ -96,8 +96,9 @@ struct PlayerState {
     int textureFrame = -1;
     std::vector<uint8_t> rgb;
 
-    double MediaMs() const {
-        double ms = playing ? baseMs + double(TickCountMs() - playStartMs) : baseMs;
+    double MediaMs() const { return MediaMsAt(TickCountMs()); }
+    double MediaMsAt(uint64_t now) const {
+        double ms = playing ? baseMs + double(now - playStartMs) : baseMs;
         return std::min(ms, lengthMs);
     }
     bool AtEnd() const { return MediaMs() >= lengthMs; }
@@ -365,7 +366,9 @@ void TMediaPlayer::PaintVideo() {
     State& s = *state_;
     SDL_Renderer* renderer = WindowRenderer();
     if (!renderer || !s.open || !s.video) return;
-    int frame = std::min(Position(), s.video->FrameCount() - 1);
+    // Only the window paints: its frame takes no reading of the game's clock, so a session
+    // recorded in the window replays headless with the same readings.
+    int frame = std::min(s.FramesAt(s.MediaMsAt(PeekTickCountMs())), s.video->FrameCount() - 1);
     if (!s.texture)
         s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, s.video->Width(),
                                       s.video->Height());

@@ -211,7 +211,7 @@ void TWaveMix::FreeWave(WaveHandle wave) {
     {
         std::lock_guard<std::mutex> hold(mixLock);
         if (!state_->waves.erase(wave)) return;   // not ours, or freed already
-        uint64_t now = TickCountMs();
+        uint64_t now = PeekTickCountMs();
         for (KitChannel& c : state_->channels) {
             std::erase_if(c.waiting, [wave](const PendingWave& p) { return p.wave == wave; });
             if (c.current == wave && !state_->onDevice) {
@@ -241,7 +241,7 @@ int TWaveMix::Play(int channel, WaveHandle wave, void* /*notifyWindow*/, uint32_
         std::lock_guard<std::mutex> hold(mixLock);
         if (!wave || !state_->waves.count(wave)) return ErrBadHandle;
         if (!state_->onDevice) {
-            uint64_t now = TickCountMs();
+            uint64_t now = PeekTickCountMs();
             PumpRecorded(*state_, now);
             KitChannel& c = state_->channels[channel];
             if (c.waiting.empty() && c.endsAt <= now)
@@ -263,7 +263,7 @@ int TWaveMix::Play(int channel, WaveHandle wave, void* /*notifyWindow*/, uint32_
 
 std::vector<PlayedWave> TakePlayedWaves() {
     std::lock_guard<std::mutex> hold(mixLock);
-    uint64_t now = TickCountMs();
+    uint64_t now = PeekTickCountMs();
     for (MixerCore* m : recorders)
         if (!m->onDevice) PumpRecorded(*m, now);
     std::vector<PlayedWave> taken;

@@ -37,6 +37,11 @@ uint64_t TickCountMs() {
 
 uint64_t UnjournaledTicksMs() { return SystemTicks(); }
 
+uint64_t PeekTickCountMs() {
+    const uint64_t live = manualClock ? manualTicks : SystemTicks();
+    return journal.peekTickCount ? journal.peekTickCount(live) : live;
+}
+
 TimeOfDay CurrentTimeOfDay() {
     const TimeOfDay live = manualClock ? manualTime : SystemTimeOfDay();
     return journal.timeOfDay ? journal.timeOfDay(live) : live;

@@ -17,7 +17,7 @@ constexpr uint64_t kFramesPerSecond = 60;
 
 // Nothing waits; with the manual clock the next timer is simply due now.
 void WaitForTimer(TApplication&, uint64_t nextDueMs) {
-    const uint64_t now = TickCountMs();
+    const uint64_t now = PeekTickCountMs();
     if (ManualClockInUse() && nextDueMs != UINT64_MAX && nextDueMs > now) AdvanceClock(nextDueMs - now);
 }
 

@@ -236,7 +236,7 @@ void RepaintWidgetForm(TApplication& app) {
 }
 
 void WaitForWindowInput(TApplication& app, uint64_t nextDueMs) {
-    uint64_t now = TickCountMs();
+    uint64_t now = PeekTickCountMs();
     int timeout = kIdleWaitMs;
     if (nextDueMs != UINT64_MAX) timeout = int(std::min<uint64_t>(nextDueMs > now ? nextDueMs - now : 0, kIdleWaitMs));
     TForm* form = app.ActiveForm();
