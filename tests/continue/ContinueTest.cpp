@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
+#include "replay/LoopTurns.h"
 #include "shell/ContinueGame.h"
 #include "shell/ProgramForms.h"
 #include "support/GameStateLines.h"
@@ -29,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFramesPerSecond = 60;
 constexpr int kRunOn = 300;          // turns played after the save point
 const TimeOfDay kResumeTime{11, 0, 0, 0};
 
@@ -69,7 +69,7 @@ std::vector<std::string> PlayState() {
     return out;
 }
 
-class ContinueTest : public ProgramFixture {
+class ContinueTest : public ProgramFixture, protected LoopTurns {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
@@ -83,16 +83,6 @@ protected:
         fs::remove_all(stateHome_);
     }
 
-    void Turn() {
-        frameMs_ += 1000;
-        AdvanceClock(frameMs_ / kFramesPerSecond);
-        frameMs_ %= kFramesPerSecond;
-        Application->ProcessOne();
-    }
-    bool TurnsUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) Turn();
-        return done();
-    }
     // Input handled at once (a turn takes one message), then a frame.
     void Press(uint16_t key) {
         headless::KeyDown(key);
@@ -141,7 +131,7 @@ protected:
     }
     // The pointer to one place in both runs before play resumes, whatever it last did.
     void PointerToResume() {
-        frameMs_ = 0;   // and the frames' clock on the same beat
+        RestartBeat();   // and the frames' clock on the same beat
         headless::MouseMove(201, 301);
         headless::MouseMove(200, 300);
         Application->ProcessMessages();
@@ -155,7 +145,6 @@ protected:
 
     fs::path stateHome_;
     std::unique_ptr<ScopedEnvironment> state_;
-    uint64_t frameMs_ = 0;
 };
 
 // At each point the game is saved; the game that was never left is paused and resumed there (a
@@ -174,7 +163,7 @@ TEST_F(ContinueTest, AContinuedGamePlaysOnAsTheGameThatWasNeverLeft) {
     };
     for (const Point& point : points) {
         SCOPED_TRACE(point.what);
-        frameMs_ = 0;
+        RestartBeat();
         AnotherRun();
         NewGame();
         Play(0, point.turn);

@@ -21,6 +21,9 @@ public:
         return done();
     }
 
+    // The frames' clock on a beat of its own again (two runs compared turn by turn).
+    void RestartBeat() { frameMs_ = 0; }
+
 private:
     uint64_t frameMs_ = 0;
 };
