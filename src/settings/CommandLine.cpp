@@ -105,6 +105,9 @@ std::string UsageText() {
            "                      chosen level set\n"
            "  --replay=FILE       watch a kept game (a .bfr file); Space pauses, Right and\n"
            "                      Left change the speed, Escape ends\n"
+           "  --video=OUT.webm    with --replay: render the replay unseen, as fast as it\n"
+           "                      goes, to a video (.webm or .mp4), 60 frames a second\n"
+           "  --video-scale=N     the video's picture N times 640 x 480 (1 to 4; 1)\n"
            "  --verify=FILE       replay a kept game unseen and check the score it claims;\n"
            "                      the exit status is 1 when it does not match\n"
            "  --no-music          play without music\n"
@@ -166,6 +169,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             (name == "--replay" ? line.Replay : line.Verify) = arg.substr(equals + 1);
             continue;
         }
+        if (name == "--video") {
+            if (!hasValue || equals + 1 == arg.size()) return Fail("option --video needs a value: a .webm or .mp4 file", err);
+            line.Video = arg.substr(equals + 1);
+            continue;
+        }
+        if (name == "--video-scale") {
+            const std::string value = hasValue ? arg.substr(equals + 1) : "";
+            int scale = 0;
+            if (!ParseWhole(value, scale) || scale < 1 || scale > MaxVideoScale)
+                return Fail("bad value " + Quoted(value) + " for --video-scale: a whole number from 1 to " +
+                                std::to_string(MaxVideoScale), err);
+            line.VideoScale = scale;
+            continue;
+        }
 
         const bool flag = target.setting || name == "--no-music" || name == "--no-sound";
         if (flag && hasValue) return Fail("option " + name + " takes no value", err);
@@ -181,6 +198,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             return Fail("unexpected argument " + Quoted(arg), err);
         }
     }
+    if (line.Video && !line.Replay) return Fail("option --video needs --replay=FILE: the game it shows", err);
     return line;
 }
 

@@ -9,6 +9,8 @@
 
 #include "settings/Settings.h"
 
+constexpr int MaxVideoScale = 4;
+
 struct CommandLine {
     enum class Action { Run, Exit };
     Action Do = Action::Run;
@@ -22,6 +24,10 @@ struct CommandLine {
     // the score it claims. Each is a whole run of its own.
     std::optional<std::string> Replay;
     std::optional<std::string> Verify;
+    // --video=OUT.webm (or .mp4) with --replay renders the replay to a video file instead of a
+    // window, its picture --video-scale times the game's.
+    std::optional<std::string> Video;
+    int VideoScale = 1;
     bool NoMusic = false;
     bool NoSound = false;
 };

@@ -200,11 +200,6 @@ std::vector<Setting> MakeTable() {
     return t;
 }
 
-bool ParseWhole(std::string_view text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
 
 // "a, b or c"
 std::string Listed(const std::vector<std::string>& names) {
@@ -350,4 +345,10 @@ std::string SettingValueLabel(const Setting& s, const GameSettings& values) {
     for (const SettingChoice& c : s.Choices)
         if (c.Name == text) return c.Label.Key[0] ? PlayerText(c.Label) : c.Name;
     return text;
+}
+
+bool ParseWhole(std::string_view text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
 }

@@ -83,3 +83,6 @@ int StepWithin(int now, int step, int low, int high, int direction);
 
 // The setting's value on the options screen: a choice's label, a number as it stands.
 std::string SettingValueLabel(const Setting& setting, const GameSettings& values);
+
+// A whole number written as it stands (no sign other than '-', no spaces, nothing after).
+bool ParseWhole(std::string_view text, int& out);

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Platform.h"
+#include "platform/window/ReplayVideo.h"
 #include "platform/window/ReplayViewer.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
@@ -100,7 +101,7 @@ int Report(const std::string& path, const ReplayFile& file) {
 }
 }  // namespace
 
-int RunReplay(const std::string& named, ReplayAction action) {
+int RunReplay(const std::string& named, ReplayAction action, const ReplayVideoRequest& video) {
     // The session's files are set up in a folder of its own, which becomes the current one.
     std::error_code error;
     const std::string path = fs::absolute(named, error).string();
@@ -121,12 +122,19 @@ int RunReplay(const std::string& named, ReplayAction action) {
         ReplayViewerOptions view{file.startTurn, Caption(file), RunSettings().Window.Display == DisplayChoice::FullScreen};
         if (action == ReplayAction::Watch && !OpenReplayViewer(view, &failure)) {
             std::fprintf(stderr, "brickfall: cannot open a window: %s\n", failure.c_str());
+        } else if (action == ReplayAction::Video &&
+                   !OpenReplayVideo(ReplayVideoOptions{video.path, video.scale, file.startTurn, file.turns}, &failure)) {
+            std::fprintf(stderr, "brickfall: cannot make the video: %s\n", failure.c_str());
         } else {
             WatchReplayedGame();
             Application = new TApplication();
             MakeProgramForms();
             Application->Run();
             status = action == ReplayAction::Verify ? Report(path, file) : 0;
+            if (action == ReplayAction::Video && !CloseReplayVideo(&failure)) {
+                std::fprintf(stderr, "brickfall: %s\n", failure.c_str());
+                status = 1;
+            }
             CloseReplayViewer();
             DestroyProgramForms();
             delete Application;

@@ -142,6 +142,29 @@ TEST(CommandLineOptions, EditTakesAnOptionalFile) {
     EXPECT_TRUE(err.str().empty());
 }
 
+// --video with --replay names the video to make; its scale is 1 unless given.
+TEST(CommandLineOptions, VideoTakesAFileAndAScale) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string video;
+        int scale;
+    };
+    const Case cases[] = {
+        {{"--replay=a.bfr", "--video=out.webm"}, "out.webm", 1},
+        {{"--video-scale=3", "--video=my films/out.mp4", "--replay=a.bfr"}, "my films/out.mp4", 3},
+        {{"--replay=a.bfr", "--video=o.webm", "--video-scale=4"}, "o.webm", MaxVideoScale},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        const CommandLine line = ParseCommandLine(c.args, out, err);
+        EXPECT_EQ(line.Do, CommandLine::Action::Run) << c.video << err.str();
+        EXPECT_EQ(line.Video, c.video);
+        EXPECT_EQ(line.VideoScale, c.scale) << c.video;
+    }
+    std::ostringstream out, err;
+    EXPECT_FALSE(ParseCommandLine({"--replay=a.bfr"}, out, err).Video.has_value());
+}
+
 // A hostile argument is named on one short line that a terminal shows as it stands.
 TEST(CommandLineOptions, ABadArgumentIsQuotedShortAndEscaped) {
     UseTheGamesLanguages();

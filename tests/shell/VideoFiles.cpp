@@ -1,40 +1,14 @@
 #include "VideoFiles.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <memory>
+
+#include "platform/audio/VideoEncoder.h"
 
 FrameColour ColourOfFrame(int index) {
     return FrameColour{uint8_t(index * 53 % 256), uint8_t(255 - index * 29 % 256), uint8_t(index * 97 % 200 + 40)};
 }
 
 namespace {
-struct Encoder {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    AVStream* stream = nullptr;
-    ~Encoder() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (format && format->pb) avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-    bool Drain() {
-        while (avcodec_receive_packet(codec, packet) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) return false;
-        }
-        return true;
-    }
-};
-
 // One solid colour in full-range YUV 4:2:0.
 void Fill(AVFrame* f, FrameColour c) {
     double y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
@@ -51,7 +25,7 @@ void Fill(AVFrame* f, FrameColour c) {
 }  // namespace
 
 bool WriteTestVideo(const std::string& name, int frames, int fps, int width, int height) {
-    Encoder e;
+    VideoEncoder e;
     if (avformat_alloc_output_context2(&e.format, nullptr, "avi", name.c_str()) < 0) return false;
     const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
     if (!mjpeg) return false;
@@ -69,19 +43,12 @@ bool WriteTestVideo(const std::string& name, int frames, int fps, int width, int
     e.stream->time_base = e.codec->time_base;
     if (avio_open(&e.format->pb, name.c_str(), AVIO_FLAG_WRITE) < 0) return false;
     if (avformat_write_header(e.format, nullptr) < 0) return false;
-    e.frame = av_frame_alloc();
-    e.packet = av_packet_alloc();
-    if (!e.frame || !e.packet) return false;
-    e.frame->format = e.codec->pix_fmt;
-    e.frame->width = width;
-    e.frame->height = height;
-    if (av_frame_get_buffer(e.frame, 0) < 0) return false;
+    if (!e.AllocateFrame()) return false;
     for (int i = 0; i < frames; ++i) {
         if (av_frame_make_writable(e.frame) < 0) return false;
         Fill(e.frame, ColourOfFrame(i));
         e.frame->pts = i;
-        if (avcodec_send_frame(e.codec, e.frame) < 0 || !e.Drain()) return false;
+        if (!e.Send()) return false;
     }
-    if (avcodec_send_frame(e.codec, nullptr) < 0 || !e.Drain()) return false;
-    return av_write_trailer(e.format) == 0;
+    return e.Finish();
 }
