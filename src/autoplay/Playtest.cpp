@@ -194,6 +194,12 @@ int LevelReport::Cleared() const {
     return int(std::count_if(runs.begin(), runs.end(), [](const LevelResult& r) { return r.cleared; }));
 }
 
+std::string RunLine(int run, const LevelResult& result) {
+    return "run " + std::to_string(run) + ": cleared=" + std::to_string(int(result.cleared)) +
+           " seconds=" + std::to_string(result.frames / FramesPerSecond) + " lives_lost=" +
+           std::to_string(result.livesLost) + " bricks_left=" + std::to_string(result.bricks - result.bricksDestroyed);
+}
+
 std::string MedianTime(const LevelReport& report) {
     std::vector<int> times;
     for (const LevelResult& r : report.runs)

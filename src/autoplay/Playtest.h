@@ -48,6 +48,8 @@ struct LevelReport {
 // "Brickfall   3  stone walls ...  3/3  2:31  0.3  0.7  100%  **"; the header names the columns.
 std::string ReportHeader();
 std::string ReportLine(const LevelReport& report);
+// One run as the editor's check reads it: "run 1: cleared=1 seconds=151 lives_lost=1 bricks_left=0".
+std::string RunLine(int run, const LevelResult& result);
 // How many levels were played, cleared in every run, cleared in none, and the game time.
 std::string ReportSummary(const std::vector<LevelReport>& reports);
 // How hard the level played: one to five marks, from the median time of the cleared runs, one

@@ -1,6 +1,6 @@
 // brickfall-autoplay: the computer player on level sets, headless, as fast as the machine goes.
 //
-//   brickfall-autoplay [--runs=N] [--seconds=S] [SET[:LEVEL] ...]
+//   brickfall-autoplay [--runs=N] [--seconds=S] [--each-run] [SET[:LEVEL] ...]
 //
 // SET is a set's name ("Brickfall" for the game's own levels), the name of a set file in the
 // game's sets folder without ".levels", or a set file. Without a SET every shipped set is played.
@@ -28,7 +28,7 @@ struct Choice {
 
 void Usage(FILE* to) {
     std::fprintf(to,
-                 "Usage: brickfall-autoplay [--runs=N] [--seconds=S] [SET[:LEVEL] ...]\n"
+                 "Usage: brickfall-autoplay [--runs=N] [--seconds=S] [--each-run] [SET[:LEVEL] ...]\n"
                  "Plays levels with the computer player, headless, and prints one line a level:\n"
                  "set, level, title, runs cleared, median game time of the cleared runs, lives and\n"
                  "balls lost a run, the share of bricks destroyed; then a summary.\n"
@@ -38,6 +38,8 @@ void Usage(FILE* to) {
                  "  :LEVEL       only that level of the set (from 1)\n"
                  "  --runs=N     runs a level, each with another seed (default %d)\n"
                  "  --seconds=S  the limit of game time a run (default %d)\n"
+                 "  --each-run   also a line a run, before its level's line (as the editor's check\n"
+                 "               reads it): run N: cleared=0|1 seconds=S lives_lost=L bricks_left=B\n"
                  "Exit status 1 when a level played was never cleared, 2 on a wrong argument.\n",
                  DefaultRuns, autoplay::DefaultSeconds);
 }
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     int runs = DefaultRuns;
     autoplay::RunOptions options;
     std::vector<std::string> named;
+    bool eachRun = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (!std::strncmp(a, "--runs=", 7)) ok = Number(a + 7, runs);
         else if (!std::strncmp(a, "--seconds=", 10)) ok = Number(a + 10, options.seconds);
+        else if (!std::strcmp(a, "--each-run")) eachRun = true;
         else if (a[0] == '-') ok = false;
         else named.push_back(a);
         if (!ok) {
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
                 for (int run = 1; run <= runs; ++run) {
                     options.seed = uint32_t(run);
                     report.runs.push_back(autoplay::PlayOnce(c.set, level, data, options));
+                    if (eachRun) std::printf("%s\n", autoplay::RunLine(run, report.runs.back()).c_str());
                 }
                 std::printf("%s\n", autoplay::ReportLine(report).c_str());
                 std::fflush(stdout);

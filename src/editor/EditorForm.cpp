@@ -60,9 +60,11 @@ const TextKey KeyTexts[] = {
     {"editor.keys.picture", "F5/F6 - картинка, F7/F8 - музыка"},
     {"editor.keys.names", "F2 - имя набора, F3 - автор, F4 - название уровня (Enter - готово)"},
     {"editor.keys.play", "F9 - сыграть уровень (Esc - назад в редактор)"},
+    {"editor.keys.check", "F10 - проверить уровень компьютером (ответ - в строке состояния)"},
     {"editor.keys.leave", "Esc - выйти (с несохранённой работой - дважды), F1 - эта справка"},
 };
 constexpr int KeysTop = 70, KeysLineHeight = 18;
+constexpr int CheckPollInterval = 100;   // ms between looks at a running check
 
 void Check(HRESULT result, const char* what) {
     if (result != DD_OK) throw std::runtime_error(std::string("The editor cannot draw: ") + what);
@@ -181,6 +183,8 @@ TEditorForm::TEditorForm() {
         Changed();
     };
     OnCloseQuery = [this](bool ending) { return CloseQuery(ending); };
+    checkTimer_.SetInterval(CheckPollInterval);
+    checkTimer_.OnTimer = [this] { PollCheck(); };
 }
 
 TEditorForm::~TEditorForm() {
@@ -390,17 +394,70 @@ std::string TEditorForm::CurrentLevelText() const {
     return editor::EditedSet(one).Text();
 }
 
-// A level with a fault is not played: the game would refuse it all the same.
-void TEditorForm::Play() {
+// A level with a fault is neither played nor checked: the status line names the fault.
+bool TEditorForm::CurrentLevelPlayable() {
     for (const editor::CellFault& f : Faults())
         if (f.level == set_.Current() && !f.ofTheSet) {
             Say(PlayerText("editor.unplayable", "Уровень с ошибкой не играется") + ": " + f.said);
-            return;
+            return false;
         }
-    if (!OnPlay) return;
+    return true;
+}
+
+void TEditorForm::Play() {
+    if (!CurrentLevelPlayable() || !OnPlay) return;
     Detach();
     playing_ = true;
     OnPlay();
+}
+
+namespace {
+
+std::string GameTime(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+// "Уровень 3: пройден за 2:31, потеряно жизней: 1"; "... не пройден за 10:00, осталось кирпичей: 12".
+std::string CheckResultText(int level, const editor::CheckResult& r) {
+    const std::string head = PlayerText("editor.level", "Уровень") + " " + std::to_string(level) + ": ";
+    if (r.cleared)
+        return head + PlayerText("editor.check.cleared", "пройден за") + " " + GameTime(r.seconds) + ", " +
+               PlayerText("editor.check.lives_lost", "потеряно жизней") + ": " + std::to_string(r.livesLost);
+    return head + PlayerText("editor.check.not_cleared", "не пройден за") + " " + GameTime(r.seconds) + ", " +
+           PlayerText("editor.check.bricks_left", "осталось кирпичей") + ": " + std::to_string(r.bricksLeft);
+}
+
+std::string CheckFailed(const std::string& error) {
+    return PlayerText("editor.check.failed", "Проверка не удалась") + ": " + error;
+}
+
+}  // namespace
+
+// The computer player plays the level as it is now, in a child process; the editor goes on and
+// the result comes on the status line.
+void TEditorForm::CheckLevel() {
+    if (!CurrentLevelPlayable()) return;
+    std::string error;
+    if (!check_.Start(CheckProgram, CurrentLevelText(), error)) {
+        Say(CheckFailed(error));
+        return;
+    }
+    checkedLevel_ = set_.Current() + 1;
+    checkTimer_.SetEnabled(true);
+    Say(PlayerText("editor.check.running", "Компьютер проверяет уровень") + " " + std::to_string(checkedLevel_) + Ellipsis);
+}
+
+void TEditorForm::PollCheck() {
+    editor::CheckResult result;
+    std::string error;
+    const editor::LevelCheck::State state = check_.Poll(result, error);
+    if (state == editor::LevelCheck::State::Running) return;
+    checkTimer_.SetEnabled(false);
+    if (state == editor::LevelCheck::State::Done) Say(CheckResultText(checkedLevel_, result));
+    else Say(CheckFailed(error));
+    Changed();
 }
 
 void TEditorForm::ShowPicture() {
@@ -676,6 +733,7 @@ void TEditorForm::KeyDown(uint16_t key) {
         case key::F4: typing_ = Typing::Title; typed_ = Utf8ToCp1251(set_.Level().title); break;
         case VK::Escape: Leave(); break;
         case key::F9: Play(); break;
+        case VK::F10: CheckLevel(); break;
         case key::F1: showKeys_ = true; break;
         default: break;
     }

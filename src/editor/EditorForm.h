@@ -1,7 +1,9 @@
 // TEditorForm, the level editor: a form of its own on the logical 640 x 480 screen, drawn with
 // the game's sprite sheet over the level's own picture, each brick where the game draws it.
 //
-// F9 ("Play") hands the current level to the game form (see shell/PlayFromEditor.h).
+// F9 ("Play") hands the current level to the game form (see shell/PlayFromEditor.h); F10
+// ("Check") has the computer player play it in a child process (editor/LevelCheck.h), the
+// editor going on meanwhile, and shows how it went on the status line.
 //
 // Mouse: a click or a drag places the chosen brick or drop, the right button clears; a click on
 // the palette (below the grid) chooses. Keys: the arrows move a cell cursor, Space places,
@@ -26,8 +28,10 @@
 #include <string>
 
 #include "editor/EditedSet.h"
+#include "editor/LevelCheck.h"
 #include "platform/Display.h"
 #include "platform/Forms.h"
+#include "platform/Timer.h"
 
 class TDDCanvas;
 
@@ -59,6 +63,9 @@ public:
     std::function<void()> OnLeave;
     // Run by F9 on a level without faults, after the form is hidden: play the current level.
     std::function<void()> OnPlay;
+    // The computer player F10 runs: brickfall-autoplay beside the program.
+    std::string CheckProgram = editor::CheckProgram();
+    bool Checking() const { return check_.Running(); }
 
     // Shows the editor on a display that another form made (the game's, after a level was
     // played): the editor draws on its flipping chain and leaves it to that form when it hides.
@@ -105,6 +112,9 @@ private:
     void Ask(const std::string& text, std::function<void()> yes, std::function<void()> no);
     void Answer(bool yes);
     void Play();
+    bool CurrentLevelPlayable();
+    void CheckLevel();
+    void PollCheck();
     void Detach();   // hides, giving back or releasing the display
     void Save();
     void ApplyToCell(int column, int row, bool clear);
@@ -157,4 +167,7 @@ private:
     IDirectDrawSurface* picture_ = nullptr;
     IDirectDrawPalette* palette_ = nullptr;
     std::function<void(bool&)> previousIdle_;
+    editor::LevelCheck check_;
+    TTimer checkTimer_;
+    int checkedLevel_ = 0;   // from 1
 };

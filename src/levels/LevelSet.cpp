@@ -18,6 +18,21 @@ constexpr const char* kBlanks = " \t\r";
     throw std::runtime_error(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what);
 }
 
+// The marks of a difficulty line: a whole number within the bounds.
+int DifficultyOf(const SetLineWords& w, const std::string& file, int line) {
+    const std::string bounds = std::to_string(kMinDifficulty) + " to " + std::to_string(kMaxDifficulty);
+    size_t used = 0;
+    int marks = 0;
+    try {
+        marks = std::stoi(w.rest, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != w.rest.size() || marks < kMinDifficulty || marks > kMaxDifficulty)
+        Fail(file, {line, w.column}, "the difficulty is a number of marks from " + bounds + ", found '" + w.rest + "'");
+    return marks;
+}
+
 }  // namespace
 
 SetLineWords SplitSetLine(const std::string& line) {
@@ -62,7 +77,8 @@ LevelSet ParseLevelSet(const std::string& text, const std::string& file, const L
         if (w.key.empty() || w.key[0] == '#') continue;
         if (w.key == "name") set.name = w.rest;
         else if (w.key == "author") set.author = w.rest;
-        else Fail(file, {int(i) + 1, w.column}, "expected name, author or a level line, found '" + w.key + "'");
+        else if (w.key == "difficulty") set.difficulty = DifficultyOf(w, file, int(i) + 1);
+        else Fail(file, {int(i) + 1, w.column}, "expected name, author, difficulty or a level line, found '" + w.key + "'");
     }
     if (parts.levels.size() > size_t(kMaxSetLevels)) {
         const SetTextPart& extra = parts.levels[size_t(kMaxSetLevels)];
@@ -137,6 +153,7 @@ std::string GridText(const Level& level, const Legend& legend) {
 std::string LevelSetText(const LevelSet& set, const Legend& legend) {
     std::string text = "# A Brickfall level set\nname " + set.name + "\n";
     if (!set.author.empty()) text += "author " + set.author + "\n";
+    if (set.difficulty != 0) text += "difficulty " + std::to_string(set.difficulty) + "\n";
     for (size_t i = 0; i < set.levels.size(); ++i) {
         const Level& level = set.levels[i];
         const std::string title = i < set.titles.size() ? set.titles[i] : "";

@@ -5,6 +5,7 @@
 //     # comments start with '#'
 //     name My castles
 //     author Someone
+//     difficulty 3             <- optional: 1 to 5 marks, as the computer player measured it
 //     level The gate           <- "level", then a title of the player's own (may be empty)
 //     picture 3
 //     music 12
@@ -27,9 +28,13 @@ namespace lv {
 constexpr int kMaxSetLevels = 13;
 constexpr size_t kMaxSetFileBytes = 1 << 20;   // a full set is about 10 KB
 constexpr const char* kSetFileSuffix = ".levels";
+// The marks of a set's difficulty line; a set without the line has none (0).
+constexpr int kMinDifficulty = 1;
+constexpr int kMaxDifficulty = 5;
 
 struct LevelSet {
     std::string name, author;
+    int difficulty = 0;                // kMinDifficulty..kMaxDifficulty, 0 when the file gives none
     std::vector<std::string> titles;   // of each level, as its header line gives it
     std::vector<Level> levels;
 };

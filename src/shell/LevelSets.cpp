@@ -97,14 +97,17 @@ std::string PlayFolderName(const std::string& path) {
 
 // A set as the menu and the choice know it: its name and, when `compile`, its first fault.
 LevelSetEntry EntryOf(const fs::path& file, bool compile) {
-    LevelSetEntry set{file.stem().string(), file.stem().string(), file.string(), "", ""};
+    LevelSetEntry set{file.stem().string(), file.stem().string(), file.string(), "", "", "", 0};
     std::string text, error;
     if (!ReadSetText(set.path, text, error)) {
         set.fault = set.path + ": " + error;
         return set;
     }
     try {
-        set.name = lv::ParseLevelSet(text, set.path).name;
+        const lv::LevelSet read = lv::ParseLevelSet(text, set.path);
+        set.name = read.name;
+        set.author = read.author;
+        set.difficulty = read.difficulty;
         if (compile) lv::CompileLevelSet(text, set.path);
     } catch (const std::exception& e) {
         set.fault = e.what();
@@ -135,7 +138,7 @@ void LabelSets(std::vector<LevelSetEntry>& sets) {
 
 // The game's own levels first, then every set file of the sets' folders.
 std::vector<LevelSetEntry> ListedSets(bool compile) {
-    std::vector<LevelSetEntry> sets{{BuiltinLevelSetName, BuiltinLevelSetName, "", "", ""}};
+    std::vector<LevelSetEntry> sets{{BuiltinLevelSetName, BuiltinLevelSetName, "", "", "", "", 0}};
     for (const fs::path& folder : SetFolders())
         for (const fs::path& file : SetFilesIn(folder)) sets.push_back(EntryOf(file, compile));
     LabelSets(sets);
@@ -253,7 +256,12 @@ std::string UserLevelSetFolder() { return UserGameFolder() + "/" + UserSetsFolde
 
 std::vector<LevelSetEntry> AvailableLevelSets() { return ListedSets(true); }
 
-std::string LevelSetFault(const std::string& path) { return EntryOf(path, true).fault; }
+void RereadLevelSet(LevelSetEntry& set) {
+    const LevelSetEntry now = EntryOf(set.path, true);
+    set.author = now.author;
+    set.difficulty = now.difficulty;
+    set.fault = now.fault;
+}
 
 std::string LevelSetPlayFolder(const std::string& path) { return PlayFolderPath(PlayFolderName(path)); }
 

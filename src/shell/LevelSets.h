@@ -19,6 +19,8 @@ struct LevelSetEntry {
     std::string path;    // "" for the game's own levels
     std::string label;   // for the menu: the name, and the file's name (or path) where names repeat
     std::string fault;   // the first fault of a set that cannot be played, "" for one that can
+    std::string author;  // as the set gives it, "" when it gives none
+    int difficulty = 0;  // the set's marks (1-5), 0 when it gives none
 };
 
 // Where the player's sets lie: $XDG_DATA_HOME/brickfall/levels.
@@ -29,8 +31,8 @@ std::string UserLevelSetFolder();
 // every set is compiled to tell its first fault.
 std::vector<LevelSetEntry> AvailableLevelSets();
 
-// The first fault of the set file, "" when it can be played.
-std::string LevelSetFault(const std::string& path);
+// The set's author, marks and first fault as its file is now; its label stays.
+void RereadLevelSet(LevelSetEntry& set);
 
 // The folder the set file is compiled into, with its table: "<file name>-<hash>.play" beside
 // the player's sets.

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "lang/Language.h"
+#include "levels/LevelSet.h"
 #include "shell/LevelSets.h"
 #include "settings/Settings.h"
 #include "world/GameState.h"
@@ -34,11 +35,28 @@ constexpr const char* LanguageMenuText = "Язык / Language";
 constexpr const char* LevelsMenuText = "Уровни / Levels";
 constexpr const char* EditorMenuText = "Редактор… / Editor…";
 constexpr const char* BrokenSetText = "(с ошибкой)";
+constexpr const char* AuthorSeparator = " — ";
+constexpr const char* FullMark = "★";
+constexpr const char* EmptyMark = "☆";
 constexpr const char* SettingsMenuText = "Настройки / Settings";
 constexpr const char* OptionsItemText = "Настройки... (в меню игры: F2)";
 constexpr const char* HelpItemText = "Помощь (F1)";
 constexpr uint16_t F1 = 112;
 constexpr uint16_t F2 = 113;
+
+// A set's difficulty as marks out of the most it can have: "★★☆☆☆".
+std::string DifficultyMarks(int difficulty) {
+    std::string marks;
+    for (int i = 1; i <= lv::kMaxDifficulty; ++i) marks += i <= difficulty ? FullMark : EmptyMark;
+    return marks;
+}
+
+// A text as a menu shows it: its own "&" as it is, not as the mark of a letter.
+std::string MenuText(const std::string& text) {
+    std::string shown;
+    for (char c : text) shown += c == '&' ? std::string("&&") : std::string(1, c);
+    return shown;
+}
 }  // namespace
 
 TForm2::TForm2() {
@@ -145,7 +163,7 @@ void TForm2::LevelSetClick(size_t index) {
     RememberLevelSet(ChooseLevelSet(set.path));
     CheckChosenLevelSet();
     if (set.path.empty()) return;
-    set.fault = LevelSetFault(set.path);   // as the file is now
+    RereadLevelSet(set);   // as the file is now
     NLevels->Items()[index]->Caption = LevelSetCaption(set);
     if (!set.fault.empty()) MessageDlg(set.fault, TMsgDlgType::mtError);
 }
@@ -174,11 +192,12 @@ void TForm2::CheckChosenLevelSet() {
     for (size_t i = 0; i < items.size() && i < levelSets_.size(); ++i) items[i]->Checked = IsChosenLevelSet(levelSets_[i]);
 }
 
-// A set that cannot be played says so beside its name.
-// A set's own "&" is shown as it is, not as the mark of a letter.
+// A set says its author and its marks where it gives them, and that it cannot be played beside
+// its name.
 std::string TForm2::LevelSetCaption(const LevelSetEntry& set) const {
-    std::string caption;
-    for (char c : set.label) caption += c == '&' ? std::string("&&") : std::string(1, c);
+    std::string caption = MenuText(set.label);
+    if (!set.author.empty()) caption += AuthorSeparator + MenuText(set.author);
+    if (set.difficulty != 0) caption += " " + DifficultyMarks(set.difficulty);
     if (set.fault.empty()) return caption;
     return caption + " " + PlayerText("intro.menu.levels.broken", BrokenSetText);
 }

@@ -173,7 +173,7 @@ TEST_F(LevelSetPlay, TheIntroMenuListsAndChoosesSets) {
     ASSERT_EQ(items.size(), 4u);   // and the editor last
     EXPECT_EQ(items[0]->Caption, "Brickfall");
     EXPECT_EQ(items[1]->Caption, "a-first (с ошибкой)");   // unreadable: listed by its file, marked
-    EXPECT_EQ(items[2]->Caption, "Three of mine");
+    EXPECT_EQ(items[2]->Caption, "Three of mine — Tester");
     EXPECT_EQ(items[3].get(), Form2->NEditor);
     EXPECT_FALSE(items[0]->Checked);
     EXPECT_TRUE(items[2]->Checked);
@@ -397,9 +397,9 @@ TEST_F(LevelSetPlay, SetsNamedAlikeAreToldApartAndEachCanBeChosen) {
     };
     const Row rows[] = {
         {"Brickfall", "", "Brickfall"},
-        {"Castles (a.levels)", sets + "/a.levels", "a"},
-        {"Castles (b.levels)", sets + "/b.levels", "b"},
-        {"Brickfall (brickfall.levels)", sets + "/brickfall.levels", "brickfall.levels"},
+        {"Castles (a.levels) — Tester", sets + "/a.levels", "a"},
+        {"Castles (b.levels) — Tester", sets + "/b.levels", "b"},
+        {"Brickfall (brickfall.levels) — Tester", sets + "/brickfall.levels", "brickfall.levels"},
     };
     for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(items[i]->Caption, rows[i].caption);
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -432,8 +432,8 @@ TEST_F(LevelSetPlay, ABrokenSetIsMarkedAndChoosingItShowsItsFirstFault) {
     Form2 = new TForm2();
     const auto& items = Form2->NLevels->Items();
     ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[1]->Caption, "Three of mine (broken.levels) (с ошибкой)");
-    EXPECT_EQ(items[2]->Caption, "Three of mine (good.levels)");
+    EXPECT_EQ(items[1]->Caption, "Three of mine (broken.levels) — Tester (с ошибкой)");
+    EXPECT_EQ(items[2]->Caption, "Three of mine (good.levels) — Tester");
 
     items[1]->Click();
     auto messages = Messages();
@@ -445,7 +445,7 @@ TEST_F(LevelSetPlay, ABrokenSetIsMarkedAndChoosingItShowsItsFirstFault) {
     WriteSet("broken.levels", SetOfLevels(1));
     items[1]->Click();
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(items[1]->Caption, "Three of mine (broken.levels)");
+    EXPECT_EQ(items[1]->Caption, "Three of mine (broken.levels) — Tester");
     WriteSet("good.levels", "name Three of mine\nlevel\npicture 99\n");
     items[2]->Click();
     EXPECT_EQ(Messages().size(), 1u);
@@ -455,6 +455,36 @@ TEST_F(LevelSetPlay, ABrokenSetIsMarkedAndChoosingItShowsItsFirstFault) {
     Form2->LanguageClick("en");
     EXPECT_EQ(items[2]->Caption, "Three of mine (good.levels) (broken)");
     Form2->LanguageClick("ru");
+}
+
+// Each set says its author and its marks where its file gives them: a shipped set as it
+// ships, and the players' sets with or without either line.
+TEST_F(LevelSetPlay, TheMenuShowsASetsAuthorAndMarks) {
+    fs::copy_file(fs::path(BRICKFALL_SOURCE_DIR) / "data/sets/glass.levels", sets + "/a-glass.levels");
+    const std::string levels = SetOfLevels(1).substr(SetOfLevels(1).find("level "));
+    struct Row {
+        const char* file;
+        std::string head;   // the lines before the levels
+        const char* caption;
+    };
+    const Row rows[] = {
+        {"a-glass.levels", "", "Стекло / Glass — The Brickfall developers ★★☆☆☆"},
+        {"b.levels", "name Both\nauthor Ann & Bob\ndifficulty 5\n", "Both — Ann && Bob ★★★★★"},
+        {"c.levels", "name Author only\nauthor Ann\n", "Author only — Ann"},
+        {"d.levels", "name Marks only\ndifficulty 1\n", "Marks only ★☆☆☆☆"},
+        {"e.levels", "name Neither\n", "Neither"},
+    };
+    for (const Row& row : rows)
+        if (!row.head.empty()) WriteSet(row.file, row.head + levels);
+    LoadSettings(folder + "/config/brickfall.ini");
+    Form2 = new TForm2();
+    const auto& items = Form2->NLevels->Items();
+    ASSERT_EQ(items.size(), std::size(rows) + 2);   // the game's own first, the editor last
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(items[i + 1]->Caption, rows[i].caption) << rows[i].file;
+    // The marks follow the file as it is when the set is chosen.
+    WriteSet("e.levels", "name Neither\ndifficulty 3\n" + levels);
+    items[5]->Click();
+    EXPECT_EQ(items[5]->Caption, "Neither ★★★☆☆");
 }
 
 // With many sets the menu scrolls, and the keys reach "Редактор… / Editor…" at its foot.

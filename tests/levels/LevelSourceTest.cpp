@@ -188,6 +188,7 @@ TEST(LevelSet, ReadsNameAuthorAndLevelsWithTheirFileLines) {
     const lv::LevelSet set = lv::ParseLevelSet(text, "castles.levels");
     EXPECT_EQ(set.name, "Castles");
     EXPECT_EQ(set.author, "Ann");
+    EXPECT_EQ(set.difficulty, 0) << "a set without a difficulty line has no marks";
     ASSERT_EQ(set.levels.size(), 2u);
     EXPECT_EQ(set.titles[0], "The gate");
     EXPECT_EQ(set.titles[1], "");
@@ -213,7 +214,12 @@ TEST(LevelSet, RefusesBadSetFiles) {
         {"no name", "author Ann\nlevel\n" + LevelText({Row("r")}), "s.levels:1:1: the set has no name"},
         {"no level", SetText(""), "s.levels:4:1: the set has no level"},
         {"more than 13 levels", SetText(fourteen), "s.levels:69:1: more than 13 levels"},
-        {"unknown line before the levels", SetText("pictures 3\n"), "s.levels:4:1: expected name, author or a level"},
+        {"unknown line before the levels", SetText("pictures 3\n"), "s.levels:4:1: expected name, author, difficulty or a level"},
+        {"no marks", SetText("difficulty\n"), "s.levels:4:1: the difficulty is a number of marks from 1 to 5, found ''"},
+        {"too few marks", SetText("difficulty 0\n"), "s.levels:4:1: the difficulty is a number of marks from 1 to 5"},
+        {"too many marks", SetText("  difficulty 6\n"), "s.levels:4:3: the difficulty is a number of marks from 1 to 5"},
+        {"marks not a number", SetText("difficulty hard\n"), "s.levels:4:1: the difficulty is a number of marks"},
+        {"marks not whole", SetText("difficulty 2.5\n"), "s.levels:4:1: the difficulty is a number of marks"},
         {"a fault inside a level", SetText("level\npicture 1\nmusic 1\ngrid\n" + Row("rK")),
          "s.levels:8:2: unknown brick character 'K'"},
         {"binary", std::string("name x\0level", 12), "s.levels:1:1: not a text file"},
@@ -231,15 +237,28 @@ TEST(LevelSet, RefusesBadSetFiles) {
     EXPECT_EQ(lv::CompileLevelSet(SetText(thirteen), "s.levels").levels.size(), 13u);
 }
 
+// The optional difficulty line gives the set's marks, wherever it stands before the levels.
+TEST(LevelSet, ReadsTheDifficultyLine) {
+    struct Case { std::string head; int marks; };
+    const Case cases[] = {
+        {"name Castles\ndifficulty 1\n", 1},
+        {"difficulty 5\nname Castles\nauthor Ann\n", 5},
+        {"name Castles\n  difficulty   3  \n# three marks\n", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lv::CompileLevelSet(c.head + "level\n" + LevelText({Row("r")}), "s.levels").difficulty, c.marks) << c.head;
+}
+
 // A set written out and read back has the same bricks, bonuses, pictures and music.
 TEST(LevelSet, TextRoundTrips) {
-    const std::string text = SetText("level A\n" + LevelText({Row("rA#H"), ".S...............  .9...............",
+    const std::string text = SetText("difficulty 4\nlevel A\n" + LevelText({Row("rA#H"), ".S...............  .9...............",
                                                                kEmptyRow, "....?............  ....?............"},
                                                               7, 21));
     const lv::LevelSet set = lv::CompileLevelSet(text, "a.levels");
     const lv::LevelSet again = lv::CompileLevelSet(lv::LevelSetText(set), "b.levels");
     EXPECT_EQ(again.name, set.name);
     EXPECT_EQ(again.author, set.author);
+    EXPECT_EQ(again.difficulty, set.difficulty);
     EXPECT_EQ(again.titles, set.titles);
     ASSERT_EQ(again.levels.size(), 1u);
     EXPECT_EQ(lv::EncodeLevelList(again.levels), lv::EncodeLevelList(set.levels));

@@ -1,6 +1,7 @@
 // The level sets that ship with the game (data/sets/): each compiles as a player's set does,
 // has thirteen levels, each titled in both languages ("Русский / English"), and no level of them
-// is a copy or a mirror image of another, the game's own thirteen included.
+// is a copy or a mirror image of another, the game's own thirteen included; each set's marks are
+// those of its levels in docs/levels.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,41 @@ TEST(ShippedSets, NoLevelIsACopyOrAMirrorImageOfAnother) {
         EXPECT_FALSE(seen.count(layout)) << name << " repeats " << seen[layout];
         if (mirror != layout) EXPECT_FALSE(seen.count(mirror)) << name << " mirrors " << seen[mirror];
         seen[layout] = name;
+    }
+}
+
+// The marks of each level in the tables of docs/levels.md, by the set's name (its section).
+std::map<std::string, std::vector<int>> DocumentedMarks() {
+    constexpr const char* Mark = "★";
+    std::map<std::string, std::vector<int>> marks;
+    std::istringstream doc(Slurp(fs::path(BRICKFALL_SOURCE_DIR) / "docs/levels.md"));
+    std::string line, section;
+    while (std::getline(doc, line)) {
+        if (line.rfind("### ", 0) == 0) section = line.substr(4);
+        if (line.rfind("| ", 0) != 0 || line.find(Mark) == std::string::npos) continue;
+        int n = 0;
+        for (size_t at = line.find(Mark); at != std::string::npos; at = line.find(Mark, at + 1)) ++n;
+        marks[section].push_back(n);
+    }
+    return marks;
+}
+
+// The median, halves rounded up.
+int RoundedMedian(std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half] + 1) / 2;
+}
+
+TEST(ShippedSets, EachSetsMarksAreTheMedianOfItsLevelsMarks) {
+    const auto documented = DocumentedMarks();
+    for (const fs::path& file : ShippedSetFiles()) {
+        const lv::LevelSet set = lv::ParseLevelSet(Slurp(file), file.filename().string());
+        SCOPED_TRACE(set.name);
+        ASSERT_TRUE(documented.count(set.name)) << "docs/levels.md has no table of the set";
+        const std::vector<int>& levels = documented.at(set.name);
+        ASSERT_EQ(levels.size(), set.levels.size());
+        EXPECT_EQ(set.difficulty, RoundedMedian(levels));
     }
 }
 
