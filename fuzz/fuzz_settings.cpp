@@ -13,14 +13,24 @@
 
 #include "platform/Files.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsTable.h"
 
 namespace {
-// A good value for each key, by its place in the file's key list.
-const char* const GoodValues[] = {"600", "186000", "65536", "window", "1280", "960", "smooth", "off", "en",
-                                  "My castles", "400", "0", "pause",
-                                  // key_ and button_ of left, right, launch, pause, next track, skip, leave
-                                  "A", "x", "D", "y", "F5", "lb", "Q", "rb", "N", "none", "Tab", "back", "Delete",
-                                  "start"};
+// A good value other than its default for each setting of the table: the last choice, the
+// largest number, a set's name, and for the bindings keys and buttons that never clash.
+const char* const KeyValues[PlayActionCount] = {"A", "D", "F5", "Q", "N", "Tab", "Delete"};
+const char* const ButtonValues[PlayActionCount] = {"x", "y", "lb", "rb", "none", "back", "start"};
+
+std::string GoodValue(const Setting& s) {
+    switch (s.Kind) {
+        case SettingKind::Choice: return ChoicesOf(s).back().Name;
+        case SettingKind::Number: return std::to_string(s.Max);
+        case SettingKind::Text: return "My castles";
+        case SettingKind::Key: return KeyValues[s.Action];
+        case SettingKind::Button: return ButtonValues[s.Action];
+    }
+    return "";
+}
 
 bool IsBinding(const SettingsKeyValue& kv) { return kv.Key.starts_with("key_") || kv.Key.starts_with("button_"); }
 
@@ -59,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::vector<SettingsKeyValue> keys = SettingsKeyValues(before);
     const size_t which = data[0] % keys.size();
-    const char* value = GoodValues[which % (sizeof GoodValues / sizeof GoodValues[0])];
+    const std::string value = GoodValue(SettingsTable()[which]);
     const std::string edited = WithSetting(text, keys[which].Section, keys[which].Key, value);
 
     std::vector<std::string> ignored;
@@ -69,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<SettingsKeyValue> defaults = SettingsKeyValues(GameSettings{});
     const bool binding = IsBinding(keys[which]);
     for (size_t i = 0; i < keys.size(); ++i) {
-        const std::string& expected = i == which ? std::string(value) : keys[i].Value;
+        const std::string& expected = i == which ? value : keys[i].Value;
         if (after[i].Value == expected) continue;
         // The edited binding may lose to a line binding the same key and take its default; the
         // other bindings may trade places with it.
