@@ -8,11 +8,6 @@ namespace autoplay {
 namespace {
 
 constexpr int ScreenWidth = 640;
-constexpr int LineBelowPaddleTop = 7;
-constexpr int BarrierRow = 465;
-constexpr int BarrierRescueBottom = 459;
-constexpr double TopPaddleSpeed = 2.5;
-constexpr int IndestructibleKind = 0;
 
 struct Direction {
     int dx, dy;
@@ -87,7 +82,7 @@ Field Field::FromGame() {
     return f;
 }
 
-int Field::Line() const { return paddleY + LineBelowPaddleTop; }
+int Field::Line() const { return paddleY + PaddleLineBelowTop; }
 
 Step StepBall(const Field& f, Ball& b) {
     b.x = RoundHalfEven(b.x + b.speed * b.dx);

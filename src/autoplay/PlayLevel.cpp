@@ -14,7 +14,6 @@ namespace {
 
 constexpr int MenuNewGameX = 288, MenuNewGameY = 273;   // inside the menu's first item
 constexpr int StartTurns = 600;                          // enough for the menu and its covers
-constexpr int IndestructibleKind = 0;
 constexpr uint32_t DayMs = 86400000u;
 constexpr uint32_t SeedSpread = 2654435761u;             // spreads seeds over the day
 

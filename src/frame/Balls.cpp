@@ -10,10 +10,6 @@ namespace {
 constexpr int ScreenWidth = 640;
 constexpr int HeldBallBottom = 456;      // a ball waiting on the paddle rests with its bottom here
 constexpr int HeldBallRightGap = 20;     // ... and no nearer than this to the paddle's right end
-constexpr int PaddleLineBelowTop = 7;    // the row under the paddle's top where balls meet it
-constexpr int BarrierRow = 465;
-constexpr int BarrierRescueBottom = 459; // where the barrier puts a ball that came below the line
-constexpr double TopPaddleSpeed = 2.5;
 constexpr double NewBallSpeed = 0.7;
 
 constexpr int WallSound = 1;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int IndestructibleKind = 0;
-
 enum class Side { Top, Bottom, Left, Right };
 
 // Ball and brick edges, widened so that wild level data cannot overflow the sums.

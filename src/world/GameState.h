@@ -64,6 +64,13 @@ constexpr int ShotCapacity = 30;
 constexpr int HighTableRows = 11;       // rows 1..10 and the working row 11
 constexpr int SoundSlots = 22;          // Waves[1..21], by sound number
 
+// The ball's rules that the frame applies and the computer player foresees.
+constexpr int PaddleLineBelowTop = 7;    // the row under the paddle's top where balls meet it
+constexpr int BarrierRow = 465;
+constexpr int BarrierRescueBottom = 459; // where the barrier puts a ball that came below the line
+constexpr double TopPaddleSpeed = 2.5;   // no ball leaves the paddle faster
+constexpr int IndestructibleKind = 0;    // the brick kind no hit breaks
+
 // Object lists (slot 0 unused).
 extern TBallRec Balls[BallCapacity + 1];
 extern int BallCount;
