@@ -8,6 +8,7 @@
 
 #include "lang/DropTexts.h"
 #include "lang/Language.h"
+#include "lang/SetFaultTexts.h"
 #include "platform/TextFiles.h"
 
 namespace editor {
@@ -136,51 +137,7 @@ std::string HeadText(const SetContents& set, const std::string& name) {
     return text;
 }
 
-// One level alone as a set file of its own, so its faults come back on its own lines: after the
-// name, the header, the picture, the music and "grid", the first row is line 6; a row's bonus
-// characters start two blanks after its bricks.
-constexpr int FirstRowLine = 6;
-constexpr int BonusColumnsFrom = lv::kGridCols + 2;
-
-// The cell of a fault's place in that text; false for a fault of the level as a whole.
-bool CellOfPlace(const lv::SourcePlace& at, int& column, int& row) {
-    if (at.line < FirstRowLine) return false;
-    row = at.line - FirstRowLine;
-    column = at.column - 1;
-    if (column >= BonusColumnsFrom) column -= BonusColumnsFrom;
-    return InGrid(column, row);
-}
-
-// A fault in the player's words: where a cell is concerned, by its row and column, not pixels.
-std::string SaidOf(const lv::Fault& f, const lv::Level& level) {
-    const std::string grown =
-        f.grown ? " " + PlayerText("editor.fault.grown", "(невидимый кирпич открывается до 40 x 22)") : "";
-    switch (f.kind) {
-        case lv::FaultKind::TooManyBricks:
-            return PlayerText("editor.fault.too_many", "больше 200 кирпичей");
-        case lv::FaultKind::NothingToDestroy:
-            return PlayerText("editor.fault.nothing", "нечего разбивать: уровень не пройти");
-        case lv::FaultKind::LeavesArea:
-            return PlayerText("editor.fault.leaves", "кирпич выходит за поле") + grown;
-        case lv::FaultKind::CoversScore:
-            return PlayerText("editor.fault.score", "кирпич закрывает счёт") + grown;
-        case lv::FaultKind::Overlaps: {
-            int column = 0, row = 0;
-            if (f.other < 0 || !lv::GridCellOf(level.bricks[size_t(f.other)], column, row)) break;
-            return PlayerText("editor.fault.overlaps", "кирпич налезает на кирпич") + " " + CellName(column, row) + grown;
-        }
-        case lv::FaultKind::Other:
-            break;
-    }
-    return f.what;
-}
-
 }  // namespace
-
-std::string CellName(int column, int row) {
-    return PlayerText("editor.row", "ряд") + " " + std::to_string(row + 1) + ", " + PlayerText("editor.column", "столбец") +
-           " " + std::to_string(column + 1);
-}
 
 EditedSet::EditedSet() : EditedSet(SetContents{"", "", {EditedLevel{}}, nullptr}) {}
 
@@ -426,13 +383,10 @@ std::vector<CellFault> EditedSet::Faults() const {
         const std::string text = "name x\n" + LevelText(now_.levels[size_t(level)]);
         try {
             const lv::LevelSet set = lv::ParseLevelSet(text, "level " + std::to_string(level + 1));
-            for (const lv::Fault& f : lv::FindFaults(set.levels[0], lv::kLevelPictures, lv::kMusicPieces)) {
-                CellFault fault{level, -1, -1, f.what, false, SaidOf(f, set.levels[0])};
-                if (!CellOfPlace(f.place, fault.column, fault.row)) fault.column = fault.row = -1;
-                faults.push_back(fault);
-            }
-        } catch (const std::exception& e) {
-            faults.push_back({level, -1, -1, e.what(), false, e.what()});   // a cell of no legend character
+            for (const lv::Fault& f : lv::FindFaults(set.levels[0], lv::kLevelPictures, lv::kMusicPieces))
+                faults.push_back({level, f.cell.column, f.cell.row, f.what, false, FaultWords(f)});
+        } catch (const lv::SourceFault& e) {   // a cell of no legend character
+            faults.push_back({level, e.fault.cell.column, e.fault.cell.row, e.what(), false, FaultWords(e.fault)});
         }
     }
     if (now_.name.empty())

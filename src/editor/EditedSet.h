@@ -61,15 +61,12 @@ struct HeadLines {
     std::vector<std::string> lines;
 };
 
-// "row 3, column 7" in the player's language (counted from 1).
-std::string CellName(int column, int row);
-
 // A fault of the checks, on a level and a cell (column -1 for the level as a whole).
 struct CellFault {
     int level = 0, column = -1, row = -1;
     std::string what;        // as the level checks say it
     bool ofTheSet = false;   // the set's own (no name), not its level's
-    std::string said;        // what the player reads, in the language in force
+    std::string said;        // what the player reads, in the language in force (lang/SetFaultTexts.h)
 };
 
 class EditedSet {

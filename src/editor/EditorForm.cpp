@@ -10,6 +10,7 @@
 #include "gfx/DDUtil.h"
 #include "lang/DropTexts.h"
 #include "lang/Language.h"
+#include "lang/SetFaultTexts.h"
 #include "platform/Application.h"
 #include "platform/Charset.h"
 #include "platform/TextFiles.h"
@@ -233,7 +234,7 @@ TEditorForm::Opened TEditorForm::OpenFile(const std::string& path, std::string& 
     try {
         set_ = editor::EditedSet::FromText(text, path);
     } catch (const std::exception& e) {
-        error = e.what();
+        error = SetFaultText(e);
         set_ = editor::EditedSet::FromTextPartly(text, path);
         Ask(error + "\n" +
                 PlayerText("editor.partly", "Файл не читается как набор. Enter - открыть только для чтения, Esc - выйти"),
@@ -586,7 +587,7 @@ void TEditorForm::DrawTexts(TDDCanvas& canvas) {
     std::string fault;
     if (shown) {
         fault = PlayerText("editor.level", "Уровень") + " " + std::to_string(shown->level + 1);
-        if (shown->column >= 0) fault += ", " + editor::CellName(shown->column, shown->row);
+        if (shown->column >= 0) fault += ", " + GridCellName(shown->column, shown->row);
         fault += ": " + shown->said;
     }
     const std::string line = !status_.empty() ? status_ : fault.empty() ? PlayerText("editor.sound", "Ошибок нет") : fault;

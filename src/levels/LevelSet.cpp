@@ -14,8 +14,14 @@ namespace {
 
 constexpr const char* kBlanks = " \t\r";
 
-[[noreturn]] void Fail(const std::string& file, SourcePlace at, const std::string& what) {
-    throw std::runtime_error(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what);
+[[noreturn]] void Fail(const std::string& file, SourcePlace at, FaultKind kind, const std::string& what,
+                       const std::string& found = "") {
+    Fault fault;
+    fault.place = at;
+    fault.what = what;
+    fault.kind = kind;
+    fault.found = found;
+    throw SourceFault(file, fault);
 }
 
 // The marks of a difficulty line: a whole number within the bounds.
@@ -29,7 +35,8 @@ int DifficultyOf(const SetLineWords& w, const std::string& file, int line) {
         used = 0;
     }
     if (used == 0 || used != w.rest.size() || marks < kMinDifficulty || marks > kMaxDifficulty)
-        Fail(file, {line, w.column}, "the difficulty is a number of marks from " + bounds + ", found '" + w.rest + "'");
+        Fail(file, {line, w.column}, FaultKind::BadDifficulty,
+             "the difficulty is a number of marks from " + bounds + ", found '" + w.rest + "'", w.rest);
     return marks;
 }
 
@@ -68,8 +75,8 @@ const Legend& BuiltinLegend() {
 
 LevelSet ParseLevelSet(const std::string& text, const std::string& file, const Legend& legend) {
     if (text.size() > kMaxSetFileBytes)
-        Fail(file, {1, 1}, "the file is larger than " + std::to_string(kMaxSetFileBytes / 1024) + " KB");
-    if (text.find('\0') != std::string::npos) Fail(file, {1, 1}, "not a text file");
+        Fail(file, {1, 1}, FaultKind::TooLarge, "the file is larger than " + std::to_string(kMaxSetFileBytes / 1024) + " KB");
+    if (text.find('\0') != std::string::npos) Fail(file, {1, 1}, FaultKind::NotText, "not a text file");
     const SetTextParts parts = SplitSetText(text);
     LevelSet set;
     for (size_t i = 0; i < parts.head.lines.size(); ++i) {
@@ -78,20 +85,29 @@ LevelSet ParseLevelSet(const std::string& text, const std::string& file, const L
         if (w.key == "name") set.name = w.rest;
         else if (w.key == "author") set.author = w.rest;
         else if (w.key == "difficulty") set.difficulty = DifficultyOf(w, file, int(i) + 1);
-        else Fail(file, {int(i) + 1, w.column}, "expected name, author, difficulty or a level line, found '" + w.key + "'");
+        else
+            Fail(file, {int(i) + 1, w.column}, FaultKind::UnknownSetLine,
+                 "expected name, author, difficulty or a level line, found '" + w.key + "'", w.key);
     }
     if (parts.levels.size() > size_t(kMaxSetLevels)) {
         const SetTextPart& extra = parts.levels[size_t(kMaxSetLevels)];
-        Fail(file, {extra.firstLine, extra.column}, "more than " + std::to_string(kMaxSetLevels) + " levels");
+        Fail(file, {extra.firstLine, extra.column}, FaultKind::TooManyLevels, "more than " + std::to_string(kMaxSetLevels) + " levels");
     }
-    if (set.name.empty()) Fail(file, {1, 1}, "the set has no name line");
+    if (set.name.empty()) Fail(file, {1, 1}, FaultKind::NoName, "the set has no name line");
     if (parts.levels.empty())
-        Fail(file, {int(parts.head.lines.size()) + 1, 1}, "the set has no level (a level starts with a line 'level')");
+        Fail(file, {int(parts.head.lines.size()) + 1, 1}, FaultKind::NoLevel,
+             "the set has no level (a level starts with a line 'level')");
     for (const SetTextPart& part : parts.levels) {
         std::string body;
         for (size_t i = 1; i < part.lines.size(); ++i) body += part.lines[i] + "\n";
         set.titles.push_back(part.title);
-        set.levels.push_back(ParseLevel(body, file, legend, part.firstLine + 1));
+        try {
+            set.levels.push_back(ParseLevel(body, file, legend, part.firstLine + 1));
+        } catch (SourceFault& fault) {
+            fault.level = int(set.titles.size()) - 1;
+            fault.title = part.title;
+            throw;
+        }
     }
     return set;
 }
@@ -105,8 +121,14 @@ std::vector<std::string> CheckPlayerSet(const LevelSet& set) {
 
 LevelSet CompileLevelSet(const std::string& text, const std::string& file) {
     LevelSet set = ParseLevelSet(text, file);
-    const std::vector<std::string> faults = CheckPlayerSet(set);
-    if (!faults.empty()) throw std::runtime_error(faults.front());
+    for (size_t i = 0; i < set.levels.size(); ++i) {
+        const std::vector<Fault> faults = FindFaults(set.levels[i], kLevelPictures, kMusicPieces);
+        if (faults.empty()) continue;
+        SourceFault first(set.levels[i].name, faults.front());
+        first.level = int(i);
+        first.title = set.titles[i];
+        throw first;
+    }
     return set;
 }
 
@@ -118,13 +140,6 @@ char LegendCharacterOf(const BrickRec& b, const Legend& legend) {
             return ch;
     }
     return '\0';
-}
-
-bool GridCellOf(const BrickRec& b, int& column, int& row) {
-    if (b.X < kGridX || b.Y < kGridY) return false;
-    column = (b.X - kGridX) / kPitchX;
-    row = (b.Y - kGridY) / kPitchY;
-    return column < kGridCols && row < kGridRows && b.X == kGridX + kPitchX * column && b.Y == kGridY + kPitchY * row;
 }
 
 namespace {

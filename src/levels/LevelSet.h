@@ -66,20 +66,18 @@ SetLineWords SplitSetLine(const std::string& line);
 // The legend every set is written with (data/levels/legend.txt, built into the program).
 const Legend& BuiltinLegend();
 
-// Parses a set file; throws std::runtime_error "<file>:<line>:<column>: <what>" on the first
-// fault of the text. The levels are named `file` (so their faults name it too).
+// Parses a set file; throws SourceFault "<file>:<line>:<column>: <what>" on the first fault of
+// the text, with the level it is in. The levels are named `file` (so their faults name it too).
 LevelSet ParseLevelSet(const std::string& text, const std::string& file, const Legend& legend = BuiltinLegend());
 
 // Every fault of a parsed set, each as "<file>:<line>:<column>: <what>".
 std::vector<std::string> CheckPlayerSet(const LevelSet& set);
 
-// Parses and checks: the set ready to play, or std::runtime_error with its first fault.
+// Parses and checks: the set ready to play, or SourceFault with its first fault.
 LevelSet CompileLevelSet(const std::string& text, const std::string& file);
 
 // The legend character whose brick `b` is, '\0' when none is.
 char LegendCharacterOf(const BrickRec& b, const Legend& legend = BuiltinLegend());
-// The grid cell (column, row) of a brick; false when the brick sits on no cell.
-bool GridCellOf(const BrickRec& b, int& column, int& row);
 
 // The text of a set of parsed levels; a level's grid is written from its bricks with the
 // legend's characters, so a set read back gives the same bricks.

@@ -41,8 +41,15 @@ std::string Trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-[[noreturn]] void Fail(const std::string& name, SourcePlace at, const std::string& what) {
-    throw std::runtime_error(name + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what);
+[[noreturn]] void Fail(const std::string& name, SourcePlace at, FaultKind kind, const std::string& what,
+                       GridCell cell = {}, const std::string& found = "") {
+    Fault fault;
+    fault.place = at;
+    fault.what = what;
+    fault.kind = kind;
+    fault.cell = cell;
+    fault.found = found;
+    throw SourceFault(name, fault);
 }
 
 // The column of the first character of `line` that is not blank, counted from 1.
@@ -95,21 +102,28 @@ void ParseGridRow(const std::string& line, int lineNo, int row, const std::strin
     const std::string bonuses = o0 == std::string::npos ? "" : line.substr(o0, o1 == std::string::npos ? std::string::npos : o1 - o0);
     const bool trailing = o1 != std::string::npos && line.find_first_not_of(kBlanks, o1) != std::string::npos;
     if (int(bricks.size()) != kGridCols || int(bonuses.size()) != kGridCols || trailing)
-        Fail(name, {lineNo, int(b0) + 1},
+        Fail(name, {lineNo, int(b0) + 1}, FaultKind::GridRowShape,
              "a grid row is " + std::to_string(kGridCols) + " brick characters, a space and " +
-                 std::to_string(kGridCols) + " bonus characters");
-    if (row >= kGridRows) Fail(name, {lineNo, int(b0) + 1}, "more than " + std::to_string(kGridRows) + " grid rows");
+                 std::to_string(kGridCols) + " bonus characters",
+             {-1, row});
+    if (row >= kGridRows)
+        Fail(name, {lineNo, int(b0) + 1}, FaultKind::TooManyRows, "more than " + std::to_string(kGridRows) + " grid rows");
     for (int c = 0; c < kGridCols; ++c) {
         const SourcePlace brickAt{lineNo, int(b0) + 1 + c}, bonusAt{lineNo, int(o0) + 1 + c};
         const char bc = bricks[size_t(c)], oc = bonuses[size_t(c)];
         const int bonus = BonusCode(oc);
-        if (bonus < 0) Fail(name, bonusAt, std::string("unknown bonus character '") + oc + "'");
+        const GridCell cell{c, row};
+        if (bonus < 0)
+            Fail(name, bonusAt, FaultKind::UnknownBonus, std::string("unknown bonus character '") + oc + "'", cell,
+                 std::string(1, oc));
         if (bc == '.') {
-            if (bonus != 0) Fail(name, bonusAt, "a bonus where there is no brick");
+            if (bonus != 0) Fail(name, bonusAt, FaultKind::BonusWithoutBrick, "a bonus where there is no brick", cell);
             continue;
         }
         auto it = legend.find(bc);
-        if (it == legend.end()) Fail(name, brickAt, std::string("unknown brick character '") + bc + "'");
+        if (it == legend.end())
+            Fail(name, brickAt, FaultKind::UnknownBrick, std::string("unknown brick character '") + bc + "'", cell,
+                 std::string(1, bc));
         level.bricks.push_back(BrickOf(it->second, c, row, bonus));
         level.places.push_back(brickAt);
     }
@@ -146,10 +160,10 @@ Legend ParseLegend(const std::string& text, const std::string& name) {
         std::string key, ch, art;
         LegendEntry e;
         if (!(ls >> key >> ch >> e.kind >> art) || key != "brick" || ch.size() != 1)
-            Fail(name, at, "expected: brick <char> <kind> <picture> [animation delay]");
+            Fail(name, at, FaultKind::Other, "expected: brick <char> <kind> <picture> [animation delay]");
         ls >> e.animDelay;
-        if (!BrickArts().count(art)) Fail(name, at, "unknown brick picture '" + art + "'");
-        if (ch[0] == '.' || legend.count(ch[0])) Fail(name, at, std::string("character '") + ch + "' cannot be used");
+        if (!BrickArts().count(art)) Fail(name, at, FaultKind::Other, "unknown brick picture '" + art + "'");
+        if (ch[0] == '.' || legend.count(ch[0])) Fail(name, at, FaultKind::Other, std::string("character '") + ch + "' cannot be used");
         e.art = art;
         legend[ch[0]] = e;
     }
@@ -164,7 +178,7 @@ Level ParseLevel(const std::string& text, const std::string& name, const Legend&
     int n = firstLine - 1, row = 0;
     bool inGrid = false, havePicture = false, haveMusic = false;
     auto number = [&](std::istringstream& ls, int32_t& into, const SourcePlace& at, const char* what) {
-        if (!(ls >> into)) Fail(name, at, std::string(what) + " needs a number");
+        if (!(ls >> into)) Fail(name, at, FaultKind::NeedsNumber, std::string(what) + " needs a number", {}, what);
     };
     while (std::getline(in, line)) {
         ++n;
@@ -179,18 +193,25 @@ Level ParseLevel(const std::string& text, const std::string& name, const Legend&
             if (key == "picture") { number(ls, level.entry.Picture, at, "picture"); havePicture = true; level.picturePlace = at; }
             else if (key == "music") { number(ls, level.entry.Music, at, "music"); haveMusic = true; level.musicPlace = at; }
             else if (key == "grid") { inGrid = true; level.gridPlace = at; }
-            else Fail(name, at, "unknown line '" + t + "'");
+            else Fail(name, at, FaultKind::UnknownLine, "unknown line '" + t + "'", {}, t);
             continue;
         }
         ParseGridRow(line, n, row, name, legend, level);
         ++row;
     }
     const SourcePlace end{std::max(n, firstLine), 1};
-    if (!havePicture || !haveMusic) Fail(name, end, "a level needs a picture and a music line");
-    if (!inGrid) Fail(name, end, "no grid");
+    if (!havePicture || !haveMusic) Fail(name, end, FaultKind::NoPictureOrMusic, "a level needs a picture and a music line");
+    if (!inGrid) Fail(name, end, FaultKind::NoGrid, "no grid");
     level.entry.BrickCount = int32_t(level.bricks.size());
     level.entry.BricksLeft = int32_t(std::count_if(level.bricks.begin(), level.bricks.end(), Removable));
     return level;
+}
+
+bool GridCellOf(const BrickRec& b, int& column, int& row) {
+    if (b.X < kGridX || b.Y < kGridY) return false;
+    column = (b.X - kGridX) / kPitchX;
+    row = (b.Y - kGridY) / kPitchY;
+    return column < kGridCols && row < kGridRows && b.X == kGridX + kPitchX * column && b.Y == kGridY + kPitchY * row;
 }
 
 std::string Describe(const std::string& levelName, const Fault& fault) {
@@ -202,8 +223,16 @@ std::string Describe(const std::string& levelName, const Fault& fault) {
 std::vector<Fault> FindFaults(const Level& level, int pictures, int pieces) {
     std::vector<Fault> faults;
     auto placeOf = [&](size_t i) { return i < level.places.size() ? level.places[i] : SourcePlace{}; };
+    auto cellOf = [&](int brick) {
+        GridCell cell;
+        if (brick >= 0 && size_t(brick) < level.bricks.size() && !GridCellOf(level.bricks[size_t(brick)], cell.column, cell.row))
+            cell = {};
+        return cell;
+    };
     auto fault = [&](SourcePlace at, const std::string& s, int brick = -1, FaultKind kind = FaultKind::Other,
-                     int other = -1, bool grown = false) { faults.push_back({at, brick, s, kind, other, grown}); };
+                     int other = -1, bool grown = false, const std::string& found = "") {
+        faults.push_back({at, brick, s, kind, other, grown, cellOf(brick), cellOf(other), found});
+    };
     const LevelEntry& e = level.entry;
     if (e.BrickCount != int32_t(level.bricks.size())) fault({}, "brick count does not match the bricks");
     if (e.BrickCount > kMaxBricks)
@@ -213,8 +242,12 @@ std::vector<Fault> FindFaults(const Level& level, int pictures, int pieces) {
     if (e.BricksLeft != removable)
         fault({}, "bricks to win is " + std::to_string(e.BricksLeft) + " but " + std::to_string(removable) + " can be removed");
     if (removable < 1) fault(level.gridPlace, "nothing to destroy: the level could never be won", -1, FaultKind::NothingToDestroy);
-    if (e.Picture < 1 || e.Picture > pictures) fault(level.picturePlace, "picture " + std::to_string(e.Picture) + " does not exist");
-    if (e.Music < 1 || e.Music > pieces) fault(level.musicPlace, "music " + std::to_string(e.Music) + " does not exist");
+    if (e.Picture < 1 || e.Picture > pictures)
+        fault(level.picturePlace, "picture " + std::to_string(e.Picture) + " does not exist", -1, FaultKind::NoSuchPicture,
+              -1, false, std::to_string(e.Picture));
+    if (e.Music < 1 || e.Music > pieces)
+        fault(level.musicPlace, "music " + std::to_string(e.Music) + " does not exist", -1, FaultKind::NoSuchMusic, -1,
+              false, std::to_string(e.Music));
 
     const Box score{kScoreLeft, 0, 640, kScoreBottom};
     std::vector<Box> boxes;

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv {
@@ -64,25 +66,58 @@ const std::map<std::string, BrickArt>& BrickArts();
 int BonusCode(char c);
 char BonusChar(int bonus);   // the character of a bonus code, '.' for none
 
-// Parse errors throw std::runtime_error "<name>:<line>:<column>: <what>". `firstLine` is the
-// line of `text` in its file, for a level that is part of a longer file.
-Legend ParseLegend(const std::string& text, const std::string& name);
-Level ParseLevel(const std::string& text, const std::string& name, const Legend& legend, int firstLine = 1);
+// What is wrong, for readers that say it in their own words (the game says each in the player's
+// language); the English words of a fault are for the tools.
+enum class FaultKind {
+    Other,
+    // the checks of a compiled level
+    TooManyBricks, NothingToDestroy, LeavesArea, CoversScore, Overlaps, NoSuchPicture, NoSuchMusic,
+    // the text of a level
+    GridRowShape, TooManyRows, UnknownBonus, BonusWithoutBrick, UnknownBrick, NeedsNumber, UnknownLine,
+    NoPictureOrMusic, NoGrid,
+    // the text of a set file
+    TooLarge, NotText, UnknownSetLine, BadDifficulty, TooManyLevels, NoName, NoLevel,
+};
 
-// One fault of a compiled level: where it is (when the level came from text), the brick it is
-// about (-1 for the level as a whole) and what is wrong.
-// The faults a grid of the legend's bricks can have, for readers that say them in their own words.
-enum class FaultKind { Other, TooManyBricks, NothingToDestroy, LeavesArea, CoversScore, Overlaps };
+// A cell of the grid, counted from 0; -1 where there is none (a fault of a whole row has a row
+// and column -1).
+struct GridCell {
+    int column = -1, row = -1;
+};
+// The grid cell (column, row) of a brick; false when the brick sits on no cell.
+bool GridCellOf(const BrickRec& b, int& column, int& row);
+
+// One fault of a level: where it is in its text (when it came from text), the brick it is about
+// (-1 for the level as a whole) and what is wrong.
 struct Fault {
     SourcePlace place;
     int brick = -1;
-    std::string what;
+    std::string what;        // in English
     FaultKind kind = FaultKind::Other;
     int other = -1;          // the brick it overlaps
     bool grown = false;      // only once a hidden brick (this one or the other) is revealed
+    GridCell cell, otherCell;   // of the brick (or the row) and of the other brick
+    std::string found;       // the word, character or number the text has there, where it names one
 };
 // "<level name>:<line>:<column>: <what>", or "<level name>: <what>" without a place.
 std::string Describe(const std::string& levelName, const Fault& fault);
+
+// The fault that stops a text from compiling, thrown by the readers and by CompileLevelSet with
+// its parts; what() is the English "<file>:<line>:<column>: <what>", for the tools.
+class SourceFault : public std::runtime_error {
+public:
+    SourceFault(const std::string& file, Fault fault)
+        : std::runtime_error(Describe(file, fault)), file(file), fault(std::move(fault)) {}
+    std::string file;
+    Fault fault;
+    int level = -1;      // the set's level it is in, counted from 0; -1 for the set's own lines
+    std::string title;   // that level's title
+};
+
+// Parse errors throw SourceFault "<name>:<line>:<column>: <what>". `firstLine` is the line of
+// `text` in its file, for a level that is part of a longer file.
+Legend ParseLegend(const std::string& text, const std::string& name);
+Level ParseLevel(const std::string& text, const std::string& name, const Legend& legend, int firstLine = 1);
 
 // Every fault of one level, empty when it is sound. `pictures` and `pieces` are how many level
 // pictures and level music files exist (numbered from 1).

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "lang/Language.h"
+#include "lang/SetFaultTexts.h"
 #include "levels/LevelSet.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -28,7 +30,10 @@ constexpr const char* InstalledSetsFolderName = "sets";
 constexpr const char* PlayFolderSuffix = ".play";
 constexpr const char* RecordsName = "Records";
 constexpr size_t MaxRecordsBytes = 1 << 16;   // the table is 400 bytes
-constexpr const char* CannotPlay = "The level set cannot be played; the game plays its own levels. ";
+const TextKey CannotPlay{"levels.cannot_play", "Набор уровней не играется: игра идёт на своих уровнях."};
+const TextKey MissingFile{"levels.missing", "нет такого файла"};
+const TextKey UnreadableFile{"levels.unreadable", "файл не читается"};
+const TextKey UnwritableFile{"levels.unwritable", "не удалось записать"};
 
 std::string chosenId = BuiltinLevelSetName;
 std::string chosenPath;   // "" for the game's own levels
@@ -66,11 +71,20 @@ std::vector<fs::path> SetFolders() {
     return folders;
 }
 
+// The set file's text; false with `error` naming the file and why, in the player's words.
 bool ReadSetText(const std::string& path, std::string& text, std::string& error) {
     bool exists = false;
-    if (!ReadTextFile(path, off_t(lv::kMaxSetFileBytes), text, exists, error)) return false;
-    if (!exists) error = "no such file";
-    return exists;
+    std::string why;
+    const bool read = ReadTextFile(path, off_t(lv::kMaxSetFileBytes), text, exists, why);
+    if (read && exists) return true;
+    error = path + ": " + (read ? PlayerText(MissingFile) : PlayerText(UnreadableFile) + " (" + why + ")");
+    return false;
+}
+
+// What the player reads when the set cannot be played, also on stderr.
+void CannotPlayBecause(const std::string& why, std::string& fault) {
+    fault = PlayerText(CannotPlay) + " " + why;
+    Say(fault);
 }
 
 // The path with its links and its "." and ".." resolved, so one file has one name.
@@ -98,11 +112,8 @@ std::string PlayFolderName(const std::string& path) {
 // A set as the menu and the choice know it: its name and, when `compile`, its first fault.
 LevelSetEntry EntryOf(const fs::path& file, bool compile) {
     LevelSetEntry set{file.stem().string(), file.stem().string(), file.string(), "", "", "", 0};
-    std::string text, error;
-    if (!ReadSetText(set.path, text, error)) {
-        set.fault = set.path + ": " + error;
-        return set;
-    }
+    std::string text;
+    if (!ReadSetText(set.path, text, set.fault)) return set;
     try {
         const lv::LevelSet read = lv::ParseLevelSet(text, set.path);
         set.name = read.name;
@@ -110,7 +121,7 @@ LevelSetEntry EntryOf(const fs::path& file, bool compile) {
         set.difficulty = read.difficulty;
         if (compile) lv::CompileLevelSet(text, set.path);
     } catch (const std::exception& e) {
-        set.fault = e.what();
+        set.fault = SetFaultText(e);
     }
     return set;
 }
@@ -217,12 +228,12 @@ void WritePlayFiles(const lv::LevelSet& set, const std::string& folderName, cons
     std::string error, link;
     const int fd = OpenOwnFolder(UserLevelSetFolder(), folderName + PlayFolderSuffix, link, error);
     if (!link.empty()) Say(folder + " was a link to " + link + "; it is now a folder of the game's own");
-    if (fd < 0) throw std::runtime_error("cannot write " + folder + ": " + error);
+    if (fd < 0) throw std::runtime_error(PlayerText(UnwritableFile) + " " + folder + ": " + error);
     for (const std::string& name : RemoveLinksIn(fd)) Say(folder + "/" + name + " was a link; it is removed");
     auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         if (WriteFileInFolder(fd, name, std::string(bytes.begin(), bytes.end()), error)) return;
         close(fd);
-        throw std::runtime_error("cannot write " + folder + "/" + name + ": " + error);
+        throw std::runtime_error(PlayerText(UnwritableFile) + " " + folder + "/" + name + ": " + error);
     };
     write("levels", lv::EncodeLevelList(set.levels));
     for (size_t i = 0; i < set.levels.size(); ++i) write("level" + std::to_string(i + 1), lv::EncodeLevelFile(set.levels[i]));
@@ -239,8 +250,7 @@ int CompileInto(const std::string& text, const std::string& file, const std::str
         SetLevelSetFolder(PlayFolderPath(folderName));
         return int(set.levels.size());
     } catch (const std::exception& e) {
-        fault = CannotPlay + std::string(e.what());
-        Say(fault);
+        CannotPlayBecause(SetFaultText(e), fault);
         return 0;
     }
 }
@@ -316,8 +326,7 @@ int PrepareChosenLevelSet(std::string& fault) {
     if (chosenPath.empty()) return 0;
     std::string text, error;
     if (!ReadSetText(chosenPath, text, error)) {
-        fault = CannotPlay + chosenPath + ": " + error;
-        Say(fault);
+        CannotPlayBecause(error, fault);
         return 0;
     }
     return CompileInto(text, chosenPath, PlayFolderName(chosenPath), EarlierPlayFolderOf(chosenPath), fault);

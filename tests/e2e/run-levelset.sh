@@ -4,7 +4,8 @@
 # screen where the game draws them, and the End key brings its second level. Then the set's
 # compiled folder replaced by a planted link to the game's own folder: the game names the link,
 # makes a folder of its own and leaves the game's own levels as they were. Then a set with a
-# fault: the game names it (file, line and column) and goes on.
+# fault: the game names it (file, line and column, the level and the cell's row and column, in
+# Russian) and goes on.
 # Usage: run-levelset.sh PATH/TO/brickfall WORK_FOLDER
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -72,7 +73,9 @@ grep -q "was a link to $work/game" "$work/game-link.log" || fail "the link is no
 
 start_game bad bad
 click 578 454 2
-grep -q "bad.levels:6:2: brick 2" "$work/game-bad.log" || fail "the bad set's fault is not named; see $work/game-bad.log"
+# In the game's own language: the file's line and column, the level, the cell's row and column.
+grep -q "bad.levels:6:2: уровень 1, ряд 1, столбец 2: кирпич налезает на кирпич ряд 1, столбец 1" "$work/game-bad.log" ||
+  fail "the bad set's fault is not named; see $work/game-bad.log"
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
 game=

@@ -4,11 +4,14 @@
 // its own levels.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -149,7 +152,8 @@ TEST_F(LevelSetPlay, ASetWithAFaultIsNamedAndTheGamePlaysItsOwnLevels) {
     ::testing::internal::CaptureStderr();
     StartProgramAndEnterGame();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string where = sets + "/broken.levels:12:2: brick 2";
+    const std::string where = "Набор уровней не играется: игра идёт на своих уровнях. " + sets +
+                              "/broken.levels:12:2: уровень 2, ряд 1, столбец 2: кирпич налезает на кирпич ряд 1, столбец 1";
     EXPECT_NE(err.find(where), std::string::npos) << err;
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -438,7 +442,10 @@ TEST_F(LevelSetPlay, ABrokenSetIsMarkedAndChoosingItShowsItsFirstFault) {
     items[1]->Click();
     auto messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(sets + "/broken.levels:12:2: brick 2"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find(sets + "/broken.levels:12:2: уровень 2, ряд 1, столбец 2: кирпич налезает на кирпич ряд 1, "
+                                          "столбец 1 (невидимый кирпич открывается до 40 x 22)"),
+              0u)
+        << messages[0];
     EXPECT_TRUE(items[1]->Checked) << "chosen all the same: the player may mend it";
 
     // Mended, then the good one broken: each click tells the file as it is now.
@@ -504,6 +511,121 @@ TEST_F(LevelSetPlay, TheEditorItemCanBeReachedPastManySets) {
     EXPECT_LE(editor.Bottom, 480);
     ClickIn(editor);
     EXPECT_TRUE(opened);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid row of the bricks given, the rest of its 17 cells empty, and its drops.
+std::string GridRow(const std::string& bricks, const std::string& drops = "") {
+    return bricks + std::string(17 - bricks.size(), '.') + "  " + drops + std::string(17 - drops.size(), '.') + "\n";
+}
+
+// A set whose first level is sound and whose second, "Ворота", has the rows given: the file's
+// lines 1 to 7 are the head and level 1, level 2's header is line 8 and its first row line 12.
+std::string SetWithSecondLevel(const std::string& rows, const std::string& head = "", int picture = 2) {
+    return "name Замки\nauthor Тестер\n" + head + "level\npicture 1\nmusic 1\ngrid\n" + GridRow("rrr") +
+           "level Ворота\npicture " + std::to_string(picture) + "\nmusic 2\ngrid\n" + rows;
+}
+
+std::string Repeated(const std::string& row, int times) {
+    std::string rows;
+    for (int i = 0; i < times; ++i) rows += row;
+    return rows;
+}
+
+// The Latin words of a text that are not the set's own: its file's path, what it quotes from the
+// file, the words the file is written with, and the "x" of a size.
+std::vector<std::string> ForeignWordsIn(std::string text, const std::string& path) {
+    for (size_t at; (at = text.find(path)) != std::string::npos;) text.erase(at, path.size());
+    for (size_t a; (a = text.find('\'')) != std::string::npos;) text.erase(a, text.find('\'', a + 1) - a + 1);
+    const std::set<std::string> own = {"name", "author", "difficulty", "level", "picture", "music", "grid", "x"};
+    std::vector<std::string> foreign;
+    std::string word;
+    for (char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (!word.empty() && !own.count(word)) foreign.push_back(word);
+        word.clear();
+    }
+    return foreign;
+}
+
+// A broken set's fault, wherever the player reads it (its entry in "Уровни / Levels", the message
+// when it is chosen there, the message and the line on standard error when the game starts on
+// it), is in the game's language: the file and the line and column there, the level by number
+// and title, the row and column of the cell, never pixels.
+TEST_F(LevelSetPlay, ABrokenSetsFaultNamesLevelRowAndColumnInThePlayersLanguage) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* place;   // line:column in the file
+        const char* russian;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"a-row.levels", SetWithSecondLevel(GridRow("r") + "rrr" + std::string(13, '.') + "  " + std::string(17, '.') + "\n"),
+         "13:1", "уровень 2 (Ворота), ряд 2: в ряду поля 17 знаков кирпичей, пробел и 17 знаков призов",
+         "level 2 (Ворота), row 2: a grid row is 17 brick characters, a space and 17 bonus characters"},
+        {"b-brick.levels", SetWithSecondLevel(GridRow("") + GridRow("rrrrK")), "13:5",
+         "уровень 2 (Ворота), ряд 2, столбец 5: неизвестный знак кирпича 'K'",
+         "level 2 (Ворота), row 2, column 5: unknown brick character 'K'"},
+        {"c-drop.levels", SetWithSecondLevel(GridRow("rr", ".Z")), "12:21",
+         "уровень 2 (Ворота), ряд 1, столбец 2: неизвестный знак приза 'Z'",
+         "level 2 (Ворота), row 1, column 2: unknown bonus character 'Z'"},
+        {"d-overlap.levels", SetWithSecondLevel(GridRow("..?r")), "12:4",
+         "уровень 2 (Ворота), ряд 1, столбец 4: кирпич налезает на кирпич ряд 1, столбец 3 (невидимый кирпич "
+         "открывается до 40 x 22)",
+         "level 2 (Ворота), row 1, column 4: the brick overlaps the brick at row 1, column 3 (a hidden brick opens to "
+         "40 x 22)"},
+        {"e-many.levels", SetWithSecondLevel(Repeated(GridRow(std::string(17, 'r')), 12)), "23:14",
+         "уровень 2 (Ворота), ряд 12, столбец 14: больше 200 кирпичей",
+         "level 2 (Ворота), row 12, column 14: more than 200 bricks"},
+        {"f-nothing.levels", SetWithSecondLevel(GridRow("###")), "11:1",
+         "уровень 2 (Ворота): нечего разбивать: уровень не пройти",
+         "level 2 (Ворота): nothing to destroy: the level could never be won"},
+        {"g-difficulty.levels", SetWithSecondLevel(GridRow("r"), "difficulty 9\n"), "3:1",
+         "сложность - число отметок от 1 до 5, а не '9'", "the difficulty is a number of marks from 1 to 5, found '9'"},
+        {"h-picture.levels", SetWithSecondLevel(GridRow("r"), "", 20), "9:1", "уровень 2 (Ворота): в игре нет картинки 20",
+         "level 2 (Ворота): the game has no picture 20"},
+    };
+    for (const Case& c : cases) WriteSet(c.file, c.text);
+    LoadSettings(folder + "/config/brickfall.ini");
+    Form2 = new TForm2();
+    const auto& items = Form2->NLevels->Items();
+    ASSERT_EQ(items.size(), std::size(cases) + 2);   // the game's own first, the editor last
+    for (const char* code : {"ru", "en"}) {
+        Form2->LanguageClick(code);
+        const bool russian = std::string(code) == "ru";
+        const std::vector<LevelSetEntry> listed = AvailableLevelSets();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(code) + " " + c.file);
+            const std::string path = sets + "/" + c.file;
+            const std::string fault = path + ":" + c.place + ": " + (russian ? c.russian : c.english);
+            ASSERT_EQ(listed[i + 1].path, path);
+            EXPECT_EQ(listed[i + 1].fault, fault);
+            if (russian) EXPECT_EQ(ForeignWordsIn(fault, path), std::vector<std::string>{});
+            EXPECT_TRUE(items[i + 1]->Caption.ends_with(russian ? " (с ошибкой)" : " (broken)")) << items[i + 1]->Caption;
+
+            items[i + 1]->Click();
+            EXPECT_EQ(Messages(), std::vector<std::string>{fault}) << "chosen in the menu";
+
+            const std::string cannotPlay = russian ? "Набор уровней не играется: игра идёт на своих уровнях. "
+                                                   : "The level set cannot be played; the game plays its own levels. ";
+            std::string started;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(PrepareChosenLevelSet(started), 0);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(started, cannotPlay + fault) << "the game started on it";
+            EXPECT_EQ(err, "brickfall: " + cannotPlay + fault + "\n");
+            if (russian) EXPECT_EQ(ForeignWordsIn(started, path), std::vector<std::string>{});
+        }
+    }
+    Form2->LanguageClick("ru");
 }
 
 }  // namespace

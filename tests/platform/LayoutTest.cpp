@@ -55,7 +55,8 @@ const std::map<std::string, std::set<std::string>> kSourceMayInclude = [] {
     std::map<std::string, std::set<std::string>> rules = {
         {"platform", {}},
         {"levels", {}},
-        {"lang", {"platform"}},
+        // The player's words for a level set's fault are said from the levels library's parts.
+        {"lang", {"platform", "levels"}},
         {"settings", {"platform", "lang"}},
         {"editor", GameAnd({"platform", "lang", "levels"})},
         // The computer player reads the game's state and plays through the platform's input.
