@@ -90,12 +90,12 @@ cost: build
 PLAYTEST_RUNS ?= 3
 .PHONY: playtest test-playtest
 playtest: build
-	$(BUILD)/game/brickfall-autoplay --runs=$(PLAYTEST_RUNS)
+	$(BUILD)/game/brickfall --playtest --runs=$(PLAYTEST_RUNS)
 
 # In `make test` the computer player plays every shipped level once, with the first run's seed
 # (the same every time: the game's clock and random numbers are its own): about 100 s on a core.
 test-playtest: build
-	$(BUILD)/game/brickfall-autoplay --runs=1
+	$(BUILD)/game/brickfall --playtest --runs=1
 
 PREFIX ?= /usr/local
 

@@ -1,6 +1,7 @@
 #include "autoplay/PlayLevel.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "autoplay/Player.h"
 #include "platform/Application.h"
@@ -18,6 +19,7 @@ constexpr uint32_t DayMs = 86400000u;
 constexpr uint32_t SeedSpread = 2654435761u;             // spreads seeds over the day
 
 uint64_t turnsRun = 0;
+volatile std::sig_atomic_t stopAsked = 0;
 
 bool TurnsUntil(bool (*done)(), int turns) {
     for (int i = 0; i < turns && !done(); ++i) RunTurn();
@@ -61,6 +63,9 @@ bool NextLevelCame(int level, bool wasCovered) {
 
 }  // namespace
 
+void AskToStop() { stopAsked = 1; }
+bool StopAsked() { return stopAsked != 0; }
+
 void RunTurn() {
     ++turnsRun;
     AdvanceClock(turnsRun * 1000 / FramesPerSecond - (turnsRun - 1) * 1000 / FramesPerSecond);
@@ -74,10 +79,10 @@ LevelResult PlayLevel(int level, const RunOptions& options) {
     result.bricks = Breakable();
     const int bricksAtStart = BrickCount;
     const int scoreAtStart = Score;
-    Player player(options.seed);
+    Player player(options.seed, options.breakLoops);
     const int limit = options.seconds * FramesPerSecond;
     int lives = Lives, balls = BallCount;
-    while (result.frames < limit && !GameOver() && !result.cleared) {
+    while (result.frames < limit && !GameOver() && !result.cleared && !StopAsked()) {
         player.Act();
         const bool covered = FadeOutOn == 1;
         RunTurn();
@@ -91,6 +96,7 @@ LevelResult PlayLevel(int level, const RunOptions& options) {
     }
     if (result.cleared) result.bricksDestroyed = result.bricks;
     result.score = Score - scoreAtStart;
+    result.loopBreaks = player.LoopBreaks();
     return result;
 }
 

@@ -15,6 +15,7 @@ struct RunOptions {
     int seconds = DefaultSeconds;   // the limit of game time
     uint32_t seed = 1;              // the time of day the game's random numbers start from
     std::string journal;            // where the run's input and clock readings are recorded, if set
+    bool breakLoops = true;         // the player aims at random after bounces without a brick hit
 };
 
 struct LevelResult {
@@ -25,11 +26,17 @@ struct LevelResult {
     int bricks = 0;           // bricks a hit can change, at the start
     int bricksDestroyed = 0;
     int score = 0;
+    int loopBreaks = 0;       // bounces off the paddle the player aimed at random to leave a loop
 };
 
 // The turns of the loop that run one frame each: the clock moves on by one frame's time and the
 // application takes one message or idles once.
 void RunTurn();
+
+// Asked from a signal handler (SIGTERM, SIGINT): the run in play ends at its next frame as if
+// its time were up, and no other starts.
+void AskToStop();
+bool StopAsked();
 
 // Plays level `level` (from 1) of the levels the game finds. The game form must be shown (on the
 // start-up screen or the menu) with the application's loop not yet running; it is left on

@@ -103,7 +103,7 @@ bool BallFlies(const TBallRec& b) { return LaunchPending == 0 && b.Held == 0; }
 
 }  // namespace
 
-Player::Player(uint32_t seed) : random_(seed) {}
+Player::Player(uint32_t seed, bool breakLoops) : random_(seed), breakLoops_(breakLoops) {}
 
 void Player::Act() {
     if (moveSlot_ > 0) --moveSlot_;   // every turn takes one message off the queue
@@ -174,6 +174,8 @@ int Player::PaddleForFrame(const Field& field, int steps) {
     }
     if (!meetings.empty()) {
         CountProgress();
+        const bool shaken = breakLoops_ && fruitless_ >= FruitlessBounces;
+        loopBreaks_ += shaken;
         std::uniform_real_distribution<double> shake(0, LoopShake);
         for (Meeting& m : meetings) {
             bool anyBreaks = false;
@@ -183,7 +185,7 @@ int Player::PaddleForFrame(const Field& field, int steps) {
             }
             if (!anyBreaks)
                 for (int z = 0; z < PaddleZones; ++z) m.aim[z] = AimValue(field, m.ball, z, 1);
-            if (fruitless_ >= FruitlessBounces)
+            if (shaken)
                 for (double& a : m.aim) a += shake(random_);
         }
     }

@@ -14,9 +14,12 @@ namespace autoplay {
 
 class Player {
 public:
-    explicit Player(uint32_t seed = 1);
+    // `breakLoops`: after bounces without a brick hit the aim turns random (off only to show
+    // what it does).
+    explicit Player(uint32_t seed = 1, bool breakLoops = true);
     // Call once before every turn of the loop (TApplication::ProcessOne): may post input.
     void Act();
+    int LoopBreaks() const { return loopBreaks_; }   // bounces aimed at random so far
 
 private:
     int PaddleForFrame(const Field& field, int steps);
@@ -29,6 +32,8 @@ private:
     int sinceShot_ = 0;        // turns since the gun last fired
     uint64_t progress_ = 0;    // what the bricks looked like at the last bounce off the paddle
     int fruitless_ = 0;        // bounces off the paddle since a brick last changed
+    bool breakLoops_;
+    int loopBreaks_ = 0;
 };
 
 }  // namespace autoplay

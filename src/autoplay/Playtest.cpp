@@ -46,13 +46,16 @@ bool ReadSet(const fs::path& path, bool own, PlaySet& set, std::string& error) {
     }
 }
 
-// A folder of our own for the run: the game writes its records there, and a set's compiled
-// files lie in it.
+// A folder of our own for the run in the temporary folder ($TMPDIR, or /tmp): the game writes
+// its records there, and a set's compiled files lie in it.
 struct RunFolder {
     fs::path path;
     RunFolder() {
-        char pattern[] = "/tmp/brickfall-playtest-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder in /tmp");
+        std::error_code error;
+        fs::path under = fs::temp_directory_path(error);
+        if (error) under = "/tmp";
+        std::string pattern = (under / "brickfall-playtest-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + pattern);
         path = pattern;
     }
     ~RunFolder() {
@@ -146,7 +149,7 @@ std::vector<PlaySet> ShippedSets(const std::string& dataFolder) {
     for (const fs::path& file : files) {
         PlaySet set;
         if (ReadSet(file, false, set, error)) sets.push_back(set);
-        else std::fprintf(stderr, "brickfall-autoplay: %s\n", error.c_str());
+        else std::fprintf(stderr, "playtest: a set skipped: %s\n", error.c_str());
     }
     return sets;
 }

@@ -63,7 +63,7 @@ public:
     std::function<void()> OnLeave;
     // Run by F9 on a level without faults, after the form is hidden: play the current level.
     std::function<void()> OnPlay;
-    // The computer player F10 runs: brickfall-autoplay beside the program.
+    // The program F10 runs the computer player with: the running game's own.
     std::string CheckProgram = editor::CheckProgram();
     bool Checking() const { return check_.Running(); }
 

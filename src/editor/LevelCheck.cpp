@@ -6,13 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
-#include "platform/Platform.h"
 #include "platform/TextFiles.h"
 
 extern char** environ;
@@ -21,17 +23,35 @@ namespace editor {
 
 namespace {
 
-constexpr const char* ProgramName = "brickfall-autoplay";
+// The running program's own file, as the kernel keeps it: the check plays the very game the
+// editor belongs to, wherever it was installed, with no search of PATH and no shell.
+constexpr const char* RunningProgram = "/proc/self/exe";
+constexpr const char* ProgramName = "brickfall";   // the child's argv[0]
 constexpr const char* CopyPrefix = "brickfall-check-";
+constexpr const char* PlaytestOption = "--playtest=";
+constexpr const char* FirstLevel = ":1";
 constexpr const char* OneRun = "--runs=1";
 constexpr const char* EachRun = "--each-run";
-constexpr const char* FirstLevel = ":1";
+// A journaled or replayed session's journal is the editor's own: the check neither writes into
+// it nor replays it.
+constexpr const char* JournalVariables[] = {"BRICKFALL_RECORD=", "BRICKFALL_REPLAY="};
 
 std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// The environment for the child: the editor's own, without the journal's variables.
+std::vector<char*> ChildEnvironment() {
+    std::vector<char*> kept;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const auto names = [e](const char* variable) { return std::strncmp(*e, variable, std::strlen(variable)) == 0; };
+        if (std::none_of(std::begin(JournalVariables), std::end(JournalVariables), names)) kept.push_back(*e);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
 }  // namespace
 
-std::string CheckProgram() { return ExecutableFolder() + "/" + ProgramName; }
+std::string CheckProgram() { return RunningProgram; }
 
 bool ParseCheckLine(const std::string& line, CheckResult& result) {
     int run = 0, cleared = 0, used = 0;
@@ -65,9 +85,11 @@ bool LevelCheck::Start(const std::string& program, const std::string& setText, s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string level = copy_ + FirstLevel;
-    const char* argv[] = {program.c_str(), OneRun, EachRun, level.c_str(), nullptr};
-    const int spawned = posix_spawn(&child_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    const std::string level = PlaytestOption + copy_ + FirstLevel;
+    const char* argv[] = {ProgramName, level.c_str(), OneRun, EachRun, nullptr};
+    std::vector<char*> environment = ChildEnvironment();
+    const int spawned =
+        posix_spawn(&child_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     output_ = pipeEnds[0];
@@ -94,7 +116,7 @@ LevelCheck::State LevelCheck::Poll(CheckResult& result, std::string& error) {
     std::istringstream lines(text_);
     for (std::string line; std::getline(lines, line);)
         if (ParseCheckLine(line, result)) return State::Done;
-    error = ProgramName + std::string(" gave no result (exit status ") +
+    error = "the computer player gave no result (exit status " +
             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
     return State::Failed;
 }

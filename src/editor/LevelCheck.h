@@ -1,6 +1,7 @@
-// The editor's check of a level: the computer player (brickfall-autoplay, beside the game's
-// program) plays a temporary copy of the level once in a child process, while the editor goes
-// on; the editor asks now and then whether it has finished.
+// The editor's check of a level: the game's own program, started again as
+// `brickfall --playtest=COPY:1 --runs=1 --each-run`, has the computer player play a temporary
+// copy of the level once in a child process, while the editor goes on; the editor asks now and
+// then whether it has finished.
 #pragma once
 #include <sys/types.h>
 
@@ -15,10 +16,10 @@ struct CheckResult {
     int bricksLeft = 0;
 };
 
-// brickfall-autoplay in the folder of the running program.
+// The running program itself (its file as the kernel keeps it, /proc/self/exe).
 std::string CheckProgram();
 
-// A run's line of brickfall-autoplay --each-run; false when `line` is none.
+// A run's line of the playtest's --each-run; false when `line` is none.
 bool ParseCheckLine(const std::string& line, CheckResult& result);
 
 class LevelCheck {
@@ -28,7 +29,8 @@ public:
     LevelCheck(const LevelCheck&) = delete;
     LevelCheck& operator=(const LevelCheck&) = delete;
 
-    // Starts `program` on level 1 of the set `setText` (written to a temporary file); false with
+    // Starts `program` (a game's program, or what answers as one) with --playtest on level 1 of
+    // the set `setText` (written to a private temporary file); false with
     // `error` when it cannot start. A check running is stopped first.
     bool Start(const std::string& program, const std::string& setText, std::string& error);
     bool Running() const { return child_ > 0; }

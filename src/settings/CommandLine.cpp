@@ -110,6 +110,13 @@ std::string UsageText() {
            "  --video-scale=N     the video's picture N times 640 x 480 (1 to 4; 1)\n"
            "  --verify=FILE       replay a kept game unseen and check the score it claims;\n"
            "                      the exit status is 1 when it does not match\n"
+           "  --playtest[=SET[:LEVEL]]\n"
+           "                      let the computer player play the levels of SET (a set's\n"
+           "                      name or file; Brickfall is the game's own), or only LEVEL,\n"
+           "                      or every shipped set, headless; prints a line a level.\n"
+           "                      The arguments after it are its own (--runs=N,\n"
+           "                      --seconds=S, --each-run, more sets); --playtest --help\n"
+           "                      tells them\n"
            "  --no-music          play without music\n"
            "  --no-sound          play without sound effects\n"
            "  -h, --help          show this help and exit\n"
@@ -169,6 +176,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             (name == "--replay" ? line.Replay : line.Verify) = arg.substr(equals + 1);
             continue;
         }
+        if (name == "--playtest") {
+            if (hasValue && equals + 1 == arg.size())
+                return Fail("option --playtest needs a value: a level set, SET:LEVEL for one of its levels", err);
+            line.Playtest.emplace();
+            if (hasValue) line.Playtest->push_back(arg.substr(equals + 1));
+            line.Playtest->insert(line.Playtest->end(), args.begin() + std::ptrdiff_t(i) + 1, args.end());
+            break;
+        }
         if (name == "--video") {
             if (!hasValue || equals + 1 == arg.size()) return Fail("option --video needs a value: a .webm or .mp4 file", err);
             line.Video = arg.substr(equals + 1);
@@ -198,6 +213,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream&
             return Fail("unexpected argument " + Quoted(arg), err);
         }
     }
+    if (line.Playtest && (line.Edit || line.Replay || line.Verify))
+        return Fail("option --playtest is a run of its own: not with --edit, --replay or --verify", err);
     if (line.Video && !line.Replay) return Fail("option --video needs --replay=FILE: the game it shows", err);
     return line;
 }

@@ -28,6 +28,10 @@ struct CommandLine {
     // window, its picture --video-scale times the game's.
     std::optional<std::string> Video;
     int VideoScale = 1;
+    // --playtest[=SET[:LEVEL]]: the computer player plays headless, a run of its own. It holds
+    // the set the option named (when it named one) and every argument after the option, which
+    // are the playtest's own (--runs=N, --seconds=S, --each-run, more sets).
+    std::optional<std::vector<std::string>> Playtest;
     bool NoMusic = false;
     bool NoSound = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/PlaytestMain.h"
 #include "display/Unit1.h"
 #include "editor/EditorForm.h"
 #include "shell/PlayFromEditor.h"
@@ -43,6 +44,13 @@ void FindInstalledLanguages() {
     where.insert(where.end(), folders.data.begin(), folders.data.end());
     SetDataFolders(where);
 }
+
+// The folder of the game's data and its shipped sets: beside the program in the build, the
+// installed tree's data folder when installed.
+std::string ShippedDataFolder() {
+    const GameFolders folders = ChooseGameFolders(ExecutableFolder());
+    return folders.data.empty() ? folders.current : folders.data.front();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +60,9 @@ int main(int argc, char** argv) {
     FindInstalledLanguages();
     const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (options.Do == CommandLine::Action::Exit) return options.ExitStatus;
+    if (options.Playtest)
+        return autoplay::PlaytestMain({"brickfall", "brickfall --playtest[=SET[:LEVEL]]"}, *options.Playtest,
+                                      ShippedDataFolder());
     if (options.Verify) return RunReplay(*options.Verify, ReplayAction::Verify);
     if (options.Replay && options.Video)
         return RunReplay(*options.Replay, ReplayAction::Video, ReplayVideoRequest{*options.Video, options.VideoScale});

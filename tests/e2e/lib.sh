@@ -153,6 +153,17 @@ visit_table() {       # visit_table SUFFIX TOLERANCE
   expect_like_bmp "after-table-$1" kiros.bmp 100 100 "$2"
 }
 
+# The computer player of an installed game, headless with no display at all: level 1 of the
+# game's own levels, read from the installed data, is played once and cleared.
+playtest_installed() {  # playtest_installed PROGRAM LOG
+  local status=0
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$1" --playtest=Brickfall:1 --runs=1 --each-run > "$2" 2>&1) ||
+    status=$?
+  [ "$status" = 0 ] || fail "the installed game's playtest exited with $status; see $2"
+  grep -q '^run 1: cleared=1 ' "$2" || fail "the installed game's playtest did not clear level 1; see $2"
+  grep -q '^Brickfall  *1  ' "$2" || fail "the installed game's playtest printed no line for level 1; see $2"
+}
+
 # "Выход", then the program's exit status must be 0.
 quit_from_menu() {    # quit_from_menu LOG
   click 290 380 0.5

@@ -2,7 +2,9 @@
 # Installs the game into a fresh prefix and plays the installed launcher under Xvfb: the intro,
 # the menu, the table and "ok", then "Выход". The table must be saved as a 400-byte "Records" in
 # $XDG_DATA_HOME/brickfall, the window must carry the installed icon, and nothing of the installed
-# tree may change.
+# tree may change. Before, the installed computer player clears the game's first level headless;
+# after, the installed editor's check (F10) runs the installed program itself with --playtest on
+# a private copy of the level, and leaving the editor ends it, leaving no file behind.
 # Usage: run-installed.sh BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
 build=$(readlink -f "$1")
@@ -35,6 +37,7 @@ status=0
 # The player's own folders, and a start from an unrelated folder, as from a desktop entry.
 export HOME=$work/home XDG_DATA_HOME=$work/xdg SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME" "$work/elsewhere"
+playtest_installed "$prefix/bin/brickfall" "$work/playtest.log"
 start_display
 (cd "$work/elsewhere" && exec "$prefix/bin/brickfall" > "$work/game.log" 2>&1) &
 game=$!
@@ -48,6 +51,38 @@ pass_intro menu 0
 visit_table 8 0
 quit_from_menu "$work/game.log"
 
+# The editor's check: a wall of armour keeps the computer player busy for seconds.
+check_set=$work/check.levels
+{ printf 'name Checked\nlevel armour\npicture 1\nmusic 1\ngrid\n'
+  for _ in $(seq 8); do printf 'HHHHHHHHHHHHHHHHH  .................\n'; done; } > "$check_set"
+mkdir -p "$work/tmp"
+(cd "$work/elsewhere" && TMPDIR=$work/tmp exec "$prefix/bin/brickfall" --edit="$check_set" > "$work/editor.log" 2>&1) &
+game=$!
+[ -n "$(wait_for_game_window)" ] || fail "the installed editor opened no window; see $work/editor.log"
+sleep 1
+key F10 0.5
+checker=""
+for _ in $(seq 50); do
+  checker=$(pgrep -f -- "--playtest=$work/tmp/brickfall-check-" || true)
+  [ -n "$checker" ] && break
+  sleep 0.1
+done
+[ -n "$checker" ] || fail "F10 started no check with --playtest; see $work/editor.log"
+[ "$(readlink "/proc/$checker/exe")" = "$prefix/lib/brickfall/brickfall" ] ||
+  fail "the check runs $(readlink "/proc/$checker/exe"), not the installed program"
+tr '\0' ' ' < "/proc/$checker/cmdline" | grep -Eq "^brickfall --playtest=$work/tmp/brickfall-check-[^ ]+:1 --runs=1 --each-run $" ||
+  fail "the check's arguments are $(tr '\0' ' ' < "/proc/$checker/cmdline")"
+copy=$(ls "$work/tmp" | grep '^brickfall-check-')
+[ "$(stat -c %a "$work/tmp/$copy")" = 600 ] || fail "the check's copy of the level is not private"
+sleep 0.5
+shot check-running
+key Escape 1
+expect_clean_end editor
+for _ in $(seq 20); do kill -0 "$checker" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$checker" 2>/dev/null && fail "the check goes on after the editor ended"
+# Neither the copy nor the computer player's own folder for its run is left.
+[ -z "$(ls -A "$work/tmp")" ] || fail "the check left files behind: $(ls -A "$work/tmp")"
+
 records=$XDG_DATA_HOME/brickfall/Records
 [ -f "$records" ] || fail "no Records in \$XDG_DATA_HOME/brickfall; see $work/game.log"
 [ "$(stat -c %s "$records")" = 400 ] || fail "Records is $(stat -c %s "$records") bytes, not 400"
@@ -56,4 +91,4 @@ records=$XDG_DATA_HOME/brickfall/Records
 [ -z "$(ls -A "$HOME")" ] || fail "the game wrote into \$HOME although XDG_DATA_HOME is set"
 tree_state > "$work/tree-after"
 diff -u "$work/tree-before" "$work/tree-after" > "$work/tree.diff" || fail "the installed tree changed: $(cat "$work/tree.diff")"
-echo "install: the installed game ran and kept its Records per user"
+echo "install: the installed game ran, kept its Records per user, and its computer player played"

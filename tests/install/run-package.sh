@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game of the unpacked Debian packages (check-package.sh's root) under Xvfb: from
 # /usr/games it must find its data in /usr/share/games/brickfall, show its intro with the
-# packaged icon, reach the menu and end from "Выход".
+# packaged icon, reach the menu and end from "Выход"; and, with no display, its computer player
+# must clear the game's first level from that data.
 # Usage: run-package.sh PACKAGE_WORK_FOLDER WORK_FOLDER
 set -euo pipefail
 root=$(readlink -f "$1")/root
@@ -15,6 +16,7 @@ data_dir=$root/usr/share/games/brickfall
 
 export HOME=$work/home XDG_DATA_HOME=$work/xdg SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME"
+playtest_installed "$root/usr/games/brickfall" "$work/playtest.log"
 start_display
 (cd "$HOME" && exec "$root/usr/games/brickfall" > "$work/game.log" 2>&1) &
 game=$!

@@ -62,7 +62,7 @@ const std::map<std::string, std::set<std::string>> kSourceMayInclude = [] {
         // The computer player reads the game's state and plays through the platform's input.
         {"autoplay", GameAnd({"platform", "lang", "levels"})},
         {"shell/screens", GameAnd({"platform", "lang", "levels", "settings"})},
-        {"shell", GameAnd({"platform", "lang", "levels", "settings", "editor", "shell/screens"})},
+        {"shell", GameAnd({"platform", "lang", "levels", "settings", "editor", "autoplay", "shell/screens"})},
     };
     for (const std::string& folder : kGameFolders) rules[folder] = GameAnd({"platform", "lang", "levels"});
     return rules;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -110,6 +111,9 @@ const std::vector<ExitCase> ExitCases = {
     {{"--levels="}, 2, "", "brickfall: option --levels needs a value: a level set"},
     {{"--window=yes"}, 2, "", "brickfall: option --window takes no value"},
     {{"--no-music=1"}, 2, "", "brickfall: option --no-music takes no value"},
+    {{"--playtest="}, 2, "", "brickfall: option --playtest needs a value: a level set, SET:LEVEL for one of its levels"},
+    {{"--edit", "--playtest=glass"}, 2, "",
+     "brickfall: option --playtest is a run of its own: not with --edit, --replay or --verify"},
     // The first bad option is the one named, even before --help.
     {{"--bogus", "--help"}, 2, "", "brickfall: unknown option '--bogus'"},
 };
@@ -140,6 +144,34 @@ TEST(CommandLineOptions, EditTakesAnOptionalFile) {
     EXPECT_EQ(ParseCommandLine({"--edit"}, out, err).Edit, "");
     EXPECT_FALSE(ParseCommandLine({"--window"}, out, err).Edit.has_value());
     EXPECT_TRUE(err.str().empty());
+}
+
+// --playtest hands the set it names and every argument after it to the playtest, which reads
+// them itself (its --help too); what comes before is the game's.
+TEST(CommandLineOptions, PlaytestTakesItsSetAndEveryArgumentAfterIt) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> playtest;
+    };
+    const Case cases[] = {
+        {{"--playtest=Brickfall:1"}, {"Brickfall:1"}},
+        {{"--playtest=glass:2", "--runs=1", "--each-run"}, {"glass:2", "--runs=1", "--each-run"}},
+        {{"--no-sound", "--playtest", "--seconds=60"}, {"--seconds=60"}},
+        {{"--playtest"}, {}},
+        {{"--playtest=my sets/a.levels", "--window", "--help", "bombs"}, {"my sets/a.levels", "--window", "--help", "bombs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::ostringstream out, err;
+        const CommandLine line = ParseCommandLine(c.args, out, err);
+        EXPECT_EQ(line.Do, CommandLine::Action::Run) << err.str();
+        ASSERT_TRUE(line.Playtest.has_value());
+        EXPECT_EQ(*line.Playtest, c.playtest);
+        EXPECT_TRUE(line.Settings.empty()) << "an option after --playtest was taken as the game's";
+        EXPECT_EQ(out.str(), "");
+    }
+    std::ostringstream out, err;
+    EXPECT_FALSE(ParseCommandLine({"--window"}, out, err).Playtest.has_value());
 }
 
 // --video with --replay names the video to make; its scale is 1 unless given.
@@ -209,7 +241,7 @@ TEST(CommandLineOptions, ABadArgumentIsQuotedShortAndEscaped) {
 TEST(CommandLineOptions, TheHelpTheManualAndTheSettingsDocListEveryOption) {
     UseTheGamesLanguages();
     const std::vector<std::string> options = {"--window", "--fullscreen", "--scale", "--vsync", "--lang", "--colors", "--levels", "--edit",
-                                              "--no-music", "--no-sound", "--help", "--version"};
+                                              "--playtest", "--no-music", "--no-sound", "--help", "--version"};
     const std::string manual = Slurp(BRICKFALL_SOURCE_DIR "/packaging/brickfall.6");
     const std::string readme = Slurp(BRICKFALL_SOURCE_DIR "/docs/settings.md");
     for (const std::string& option : options) {
@@ -322,6 +354,26 @@ TEST_F(CommandLineProgram, HelpNeedsNoSettingsFileAndReadsNone) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, UsageText());
     EXPECT_EQ(ReadFile(), "junk\ncolors = 3\n");
+}
+
+// The playtest runs in the real program without a display: a set of one brick is cleared and its
+// run's line printed (as the editor's check reads it), and no setting is written; an argument the
+// playtest does not know ends it with status 2.
+TEST_F(CommandLineProgram, PlaytestPlaysWithoutADisplay) {
+    const std::string config = root + "/config";
+    fs::create_directories(config);
+    const std::string set = root + "/one.levels";
+    std::ofstream(set) << "name One\nlevel one brick\npicture 1\nmusic 1\ngrid\n"
+                          "........r........  .................\n";
+    const ProgramRun run = RunProgram({"--playtest=" + set + ":1", "--runs=1", "--each-run"}, config);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nrun 1: cleared=1 seconds="), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(config));
+
+    const ProgramRun bad = RunProgram({"--playtest=" + set, "--runs=0"}, config);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(FirstLine(bad.err), "brickfall: wrong argument '--runs=0' of the playtest");
+    EXPECT_NE(bad.err.find("\nUsage: brickfall --playtest[=SET[:LEVEL]] [--runs=N]"), std::string::npos) << bad.err;
 }
 
 TEST_F(CommandLineProgram, HelpAndVersionThatCannotBeWrittenExitWithStatusOne) {
