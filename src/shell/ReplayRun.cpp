@@ -101,10 +101,12 @@ int Report(const std::string& path, const ReplayFile& file) {
 }
 }  // namespace
 
-int RunReplay(const std::string& named, ReplayAction action, const ReplayVideoRequest& video) {
-    // The session's files are set up in a folder of its own, which becomes the current one.
+int RunReplay(const std::string& named, ReplayAction action, const ReplayRequest& request) {
+    // The session's files are set up in a folder of its own, which becomes the current one: the
+    // replay's and the video's names are taken from here first.
     std::error_code error;
     const std::string path = fs::absolute(named, error).string();
+    const std::string videoPath = request.videoPath.empty() ? "" : fs::absolute(request.videoPath, error).string();
     ReplayFile file;
     std::string why;
     if (!ReadReplayFile(path, &file, &why) || !(why = ReplayRefusal(file)).empty()) {
@@ -119,11 +121,13 @@ int RunReplay(const std::string& named, ReplayAction action, const ReplayVideoRe
     } else if (!StartReplay(path, true)) {
         std::fprintf(stderr, "brickfall: %s cannot be read\n", path.c_str());
     } else {
-        ReplayViewerOptions view{file.startTurn, Caption(file), RunSettings().Window.Display == DisplayChoice::FullScreen};
+        const OfflineMixParts sound{!request.noSound, !request.noMusic};
+        ReplayViewerOptions view{file.startTurn, Caption(file), RunSettings().Window.Display == DisplayChoice::FullScreen,
+                                 sound};
+        const ReplayVideoOptions video{videoPath, request.videoScale, file.startTurn, file.turns, sound};
         if (action == ReplayAction::Watch && !OpenReplayViewer(view, &failure)) {
             std::fprintf(stderr, "brickfall: cannot open a window: %s\n", failure.c_str());
-        } else if (action == ReplayAction::Video &&
-                   !OpenReplayVideo(ReplayVideoOptions{video.path, video.scale, file.startTurn, file.turns}, &failure)) {
+        } else if (action == ReplayAction::Video && !OpenReplayVideo(video, &failure)) {
             std::fprintf(stderr, "brickfall: cannot make the video: %s\n", failure.c_str());
         } else {
             WatchReplayedGame();

@@ -7,13 +7,16 @@
 
 enum class ReplayAction { Watch, Verify, Video };
 
-// For ReplayAction::Video: the file made and its picture's scale.
-struct ReplayVideoRequest {
-    std::string path;
-    int scale = 1;
+// What the player asked of the run besides the file: for Video the file made and its picture's
+// scale; for Watch and Video the parts of the game's sound left out (--no-sound, --no-music).
+struct ReplayRequest {
+    std::string videoPath;
+    int videoScale = 1;
+    bool noMusic = false;
+    bool noSound = false;
 };
 
 // The run's exit status: 0 when the replay played (and for Verify matched its claims), 1 when
 // the file was refused, no window could be opened, the claims were not met or the video could
 // not be written.
-int RunReplay(const std::string& path, ReplayAction action, const ReplayVideoRequest& video = {});
+int RunReplay(const std::string& path, ReplayAction action, const ReplayRequest& request = {});

@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
         return autoplay::PlaytestMain({"brickfall", "brickfall --playtest[=SET[:LEVEL]]"}, *options.Playtest,
                                       ShippedDataFolder());
     if (options.Verify) return RunReplay(*options.Verify, ReplayAction::Verify);
-    if (options.Replay && options.Video)
-        return RunReplay(*options.Replay, ReplayAction::Video, ReplayVideoRequest{*options.Video, options.VideoScale});
-    if (options.Replay) return RunReplay(*options.Replay, ReplayAction::Watch);
+    const ReplayRequest replay{options.Video.value_or(""), options.VideoScale, options.NoMusic, options.NoSound};
+    if (options.Replay) return RunReplay(*options.Replay, options.Video ? ReplayAction::Video : ReplayAction::Watch, replay);
     LoadSettings(SettingsFilePath());
     ApplyCommandLine(options, RunSettings());
     SetInputBindings(RunSettings().Bindings);

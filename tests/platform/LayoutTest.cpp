@@ -1,5 +1,6 @@
 // The platform's folders call each other in one direction only, and only the folders that talk
-// to SDL and FFmpeg include their headers: read off the #include lines of the source tree.
+// to SDL, FFmpeg and FluidSynth include their headers: read off the #include lines of the source
+// tree.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -193,7 +194,7 @@ TEST(PlatformLayout, NoFileOfThePlatformReachesBackToItselfThroughItsIncludes) {
 }
 
 TEST(PlatformLayout, OnlyTheWindowAudioWidgetsAndTextAndBitmapDrawingSeeSdlOrFfmpeg) {
-    static const std::regex library(R"(^(SDL|libav|libsw|X11/|fontconfig/))");
+    static const std::regex library(R"(^(SDL|libav|libsw|X11/|fontconfig/|fluidsynth))");
     std::vector<std::string> wrong;
     for (const fs::path& file : SourceFiles(kSource)) {
         const bool inPlatform = fs::relative(file, kPlatform).string().rfind("..", 0) != 0;

@@ -1,6 +1,7 @@
 // A kept game rendered to a video by the real program (--replay with --video): read back with
 // FFmpeg, the file has a frame for every flip of the game from its start, at the size asked for,
-// and its first and last frames are the game's own pictures of those flips.
+// and its first and last frames are the game's own pictures of those flips; its sound track is as
+// long as the picture, silent before the game's first effect (without music) and loud with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +12,22 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include "input/HotZones.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/Headless.h"
 #include "platform/Journal.h"
 #include "platform/Presentation.h"
+#include "platform/WaveMix.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/VideoDecoder.h"
 #include "platform/drawing/ScreenBackEnd.h"
-#include "replay/LoopTurns.h"
+#include "replay/ShortGame.h"
 #include "shell/Replays.h"
 #include "support/ProgramForms.h"
 #include "support/ScopedEnvironment.h"
@@ -27,7 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kPlayTurns = 150;
 constexpr int kMaxReplayTurns = 5000;
 constexpr int kFramesPerSecond = 60;
 // Lossy video at the quality the game writes: a frame's channels stay this close to the game's
@@ -36,11 +43,27 @@ constexpr double kMeanTolerance = 3.0;
 
 using Rgb = std::vector<uint8_t>;
 
+constexpr int kSoundRate = 44100;
+constexpr int kSamplesPerFrame = kSoundRate / kFramesPerSecond;
+// Silence and sound, as the mean square of the samples (full scale 1): the encoders' noise on
+// silence stays far under the first, the music at the game's volume over the second, the
+// stretch with the first effect over the third and the music alone far under it.
+constexpr double kSilent = 1e-7;
+constexpr double kHeard = 1e-4;
+constexpr double kEffectHeard = 1e-2;
+constexpr int kBeforeMs = 100;   // the stretch before the first effect, ending...
+constexpr int kMarginMs = 50;    // ...this far before it (an encoder's frame smears a little)
+constexpr int kEffectMs = 100;   // the stretch from the first effect on
+// An encoder's frame of sound: AAC's, and the step between Vorbis's long blocks, whose last one
+// decodes whole past the end of what was sent.
+constexpr int kCodecFrameSamples = 1024;
+
 // The game's flips from the first turn of its game on, as 24-bit RGB rows, taken as they are
-// presented.
+// presented, and the first flip at which a sound effect started.
 struct Flips {
     uint64_t fromTurn = 0;
     int count = 0;
+    int firstEffect = -1;
     Rgb first, last;
 };
 Flips* flips = nullptr;
@@ -49,6 +72,7 @@ void TakeFlip(IDirectDraw& dd) {
     if (!flips || JournalTurn() < flips->fromTurn || !dd.Primary()) return;
     std::vector<uint32_t> xrgb(size_t(kLogicalWidth) * kLogicalHeight);
     ConvertToXrgb(*dd.Primary(), dd.PrimaryPalette(), xrgb.data(), kLogicalWidth);
+    if (!TakePlayedWaves().empty() && flips->firstEffect < 0) flips->firstEffect = flips->count;
     Rgb& rgb = flips->count++ == 0 ? flips->first : flips->last;
     rgb.clear();
     for (uint32_t p : xrgb) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
@@ -79,45 +103,91 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int Middle(int a, int b) { return (a + b) / 2; }
+// A video's sound track decoded with FFmpeg: left and right averaged, and the encoder's frame.
+struct SoundTrack {
+    bool found = false;
+    int rate = 0, channels = 0, frameSize = 0;
+    std::vector<float> mono;
+};
 
-class ReplayVideoTest : public ProgramForms, protected LoopTurns {
-protected:
-    void SetUp() override {
-        ProgramForms::SetUp();
-        state_ = std::make_unique<ScopedEnvironment>("XDG_STATE_HOME", folder + "/state");
+void AddDecoded(const AVFrame* frame, std::vector<float>& mono) {
+    const int channels = frame->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+    for (int i = 0; i < frame->nb_samples; ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+            sum += planar ? reinterpret_cast<const float*>(frame->data[c])[i]
+                          : reinterpret_cast<const float*>(frame->data[0])[i * channels + c];
+        mono.push_back(sum / float(channels));
     }
+}
+
+SoundTrack ReadSound(const std::string& path) {
+    SoundTrack track;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return track;
+    const AVCodec* decoder = nullptr;
+    const int index = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0)
+                          : -1;
+    AVCodecContext* codec = index >= 0 ? avcodec_alloc_context3(decoder) : nullptr;
+    if (codec && avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(codec, decoder, nullptr) >= 0) {
+        const AVSampleFormat sampleFormat = codec->sample_fmt;
+        track.found = sampleFormat == AV_SAMPLE_FMT_FLTP || sampleFormat == AV_SAMPLE_FMT_FLT;
+        track.rate = codec->sample_rate;
+        track.channels = codec->ch_layout.nb_channels;
+        track.frameSize = format->streams[index]->codecpar->frame_size;
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto drain = [&] {
+            while (avcodec_receive_frame(codec, frame) == 0) AddDecoded(frame, track.mono);
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(codec, nullptr);
+        drain();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return track;
+}
+
+// The mean square of the samples from `fromMs` for `ms`.
+double Loudness(const SoundTrack& t, int fromMs, int ms) {
+    const size_t from = size_t(std::max(fromMs, 0)) * size_t(t.rate) / 1000;
+    const size_t to = std::min(t.mono.size(), from + size_t(ms) * size_t(t.rate) / 1000);
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(t.mono[i]) * t.mono[i];
+    return to > from ? sum / double(to - from) : 0;
+}
+
+bool SoundFontInstalled() {
+    return !ChooseSoundFonts(std::getenv("SDL_SOUNDFONTS"), StandardSoundFonts(),
+                             [](const std::string& path) { return fs::exists(path); })
+                .empty();
+}
+
+class ReplayVideoTest : public ShortGameTest {
+protected:
     void TearDown() override {
         flips = nullptr;
         InstallScreenBackEnd(before_);
         SetJournalTurnWatcher(nullptr);
-        ProgramForms::TearDown();
-        state_.reset();
+        ShortGameTest::TearDown();
     }
-    // A short game, the paddle swept to and fro, cut off while it is played: its kept file.
-    std::string KeepAShortGame() {
-        StartKeepingGames();
-        MakeForms();
-        EnterGame();
-        headless::MouseMove(Middle(NewGameItem.Left, NewGameItem.Right), Middle(NewGameItem.Top, NewGameItem.Bottom));
-        Turn();
-        headless::Click();
-        EXPECT_TRUE(TurnsUntil([] { return ScreenMode == ScreenPlay && FadeOutOn == 0; }, 200));
-        for (int i = 0; i < kPlayTurns; ++i) {
-            headless::MouseMove(i * 7 % 600, 300);
-            if (i == 20) headless::Click();
-            Turn();
-        }
-        StopRecording();
-        std::error_code error;
-        fs::directory_iterator files(ReplayFolder(), error);
-        if (error || files == fs::directory_iterator()) return "";
-        const std::string bytes = ReadAll(files->path());
-        StartAnotherRun();
-        UseGeneratedData();
-        const std::string kept = (fs::path(folder) / "kept.bfr").string();
-        std::ofstream(kept, std::ios::binary) << bytes;
-        return kept;
+    // The real program's video of `kept` with `options`, named `out` from this folder; its log.
+    std::string MakeVideo(const std::string& kept, const std::string& out, const std::string& options) {
+        const std::string program = std::string(BRICKFALL_GAME_DIR) + "/brickfall";
+        const std::string log = folder + "/video.txt";
+        const std::string command = "cd " + folder + " && " + program + " --replay=" + kept + " --video=" + out + " " +
+                                    options + " > " + log + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << out << ": " << ReadAll(log);
+        return ReadAll(log);
     }
     // The same replay run here, its flips taken from the game's start.
     Flips ReplayHere(const std::string& kept) {
@@ -127,6 +197,7 @@ protected:
         Flips taken;
         taken.fromTurn = file.startTurn;
         flips = &taken;
+        TakePlayedWaves();
         before_ = CurrentScreenBackEnd();
         ScreenBackEnd screen = before_;
         screen.present = TakeFlip;
@@ -145,7 +216,6 @@ protected:
         EXPECT_EQ(uint64_t(taken.count), file.turns - file.startTurn + 1) << "a flip a turn, so 60 a second";
         return taken;
     }
-    std::unique_ptr<ScopedEnvironment> state_;
     ScreenBackEnd before_ = CurrentScreenBackEnd();
 };
 
@@ -185,6 +255,60 @@ TEST_F(ReplayVideoTest, TheVideoHasEveryFlipOfTheGameAtItsSize) {
         EXPECT_LT(MeanDifference(Unscaled(frame, c.scale), game.last), kMeanTolerance) << c.name << ": last frame";
         EXPECT_LT(MeanDifference(Unscaled(frame, c.scale), game.last), MeanDifference(Unscaled(frame, c.scale), game.first))
             << c.name;
+    }
+}
+
+// The sound track: the game's effects and music mixed in step with the frames, 735 samples of
+// 44100 Hz stereo a frame (within one of the encoder's frames); without music it is silent until
+// the game's first effect and loud with it; --no-music and --no-sound leave each part out, both
+// the whole track.
+TEST_F(ReplayVideoTest, TheVideoHasTheGamesSoundInStepWithItsFrames) {
+    const std::string kept = KeepAShortGame();
+    ASSERT_FALSE(kept.empty());
+    struct Case {
+        const char* name;
+        const char* options;
+        bool sound, music;
+    };
+    const Case cases[] = {
+        {"all.webm", "", true, true},
+        {"effects.mp4", "--no-music", true, false},
+        {"music.webm", "--no-sound", false, true},
+        {"none.mp4", "--no-music --no-sound", false, false},
+    };
+    std::vector<std::string> logs;
+    for (const Case& c : cases) logs.push_back(MakeVideo(kept, c.name, c.options));
+    const Flips game = ReplayHere(kept);
+    ASSERT_GT(game.firstEffect, 0) << "the short game plays an effect after its first flip";
+    const int effectMs = game.firstEffect * 1000 / kFramesPerSecond;
+    const bool soundFont = SoundFontInstalled();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const SoundTrack track = ReadSound(folder + "/" + c.name);
+        const bool music = c.music && soundFont;
+        EXPECT_EQ(logs[i].find("no General MIDI soundfont") != std::string::npos, c.music && !soundFont) << logs[i];
+        if (!c.sound && !c.music) {
+            EXPECT_FALSE(track.found) << c.name << ": no sound track when both parts are left out";
+            continue;
+        }
+        ASSERT_TRUE(track.found) << c.name;
+        EXPECT_EQ(track.rate, kSoundRate) << c.name;
+        EXPECT_EQ(track.channels, 2) << c.name;
+        const long expected = long(game.count) * kSamplesPerFrame;
+        EXPECT_NEAR(double(track.mono.size()), double(expected), std::max(track.frameSize, kCodecFrameSamples))
+            << c.name << ": " << game.count << " frames";
+        const double before = Loudness(track, effectMs - kMarginMs - kBeforeMs, kBeforeMs);
+        const double with = Loudness(track, effectMs, kEffectMs);
+        if (music) {
+            EXPECT_GT(before, kHeard) << c.name << ": the music before the first effect";
+        } else {
+            EXPECT_LT(before, kSilent) << c.name << ": silent before the first effect";
+        }
+        if (c.sound) {
+            EXPECT_GT(with, kEffectHeard) << c.name << ": the first effect is heard";
+        } else {
+            EXPECT_LT(with, music ? kEffectHeard : kSilent) << c.name << ": no effect";
+        }
     }
 }
 

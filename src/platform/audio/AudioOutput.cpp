@@ -209,6 +209,26 @@ bool DecodeWaveFile(const std::string& path, uint32_t* durationMs) {
     return true;
 }
 
+bool LoadWaveSamples(const std::string& path, int rate, std::vector<float>& stereo) {
+    stereo.clear();
+    if (!PlainWaveWithinItsFile(path)) return false;
+    SDL_AudioSpec audio{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &audio, &buffer, &length)) return false;
+    SDL_AudioStream* stream = SDL_NewAudioStream(audio.format, audio.channels, audio.freq, AUDIO_F32SYS, OutputChannels, rate);
+    bool converted = stream && SDL_AudioStreamPut(stream, buffer, int(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+    SDL_FreeWAV(buffer);
+    if (converted) {
+        stereo.resize(size_t(SDL_AudioStreamAvailable(stream)) / sizeof(float));
+        const int got = SDL_AudioStreamGet(stream, stereo.data(), int(stereo.size() * sizeof(float)));
+        converted = got >= 0;
+        stereo.resize(converted ? size_t(got) / sizeof(float) / OutputChannels * OutputChannels : 0);
+    }
+    if (stream) SDL_FreeAudioStream(stream);
+    return converted;
+}
+
 bool WaveHeaderValid(const std::string& path, uint32_t* durationMs) {
     std::ifstream in(path, std::ios::binary);
     unsigned char riff[12];
@@ -298,31 +318,39 @@ const std::vector<std::string>& StandardSoundFonts() { return StandardSoundFontP
 
 std::string ChooseSoundFonts(const char* fromEnvironment, const std::vector<std::string>& standard,
                              const std::function<bool(const std::string&)>& exists) {
-    if (fromEnvironment != nullptr) {
-        const std::string list = fromEnvironment;
-        for (size_t start = 0; start < list.size();) {
-            const size_t end = std::min(list.find_first_of(SoundFontSeparators, start), list.size());
-            if (end > start && exists(list.substr(start, end - start))) return list;
-            start = end + 1;
-        }
-    }
+    if (fromEnvironment != nullptr)
+        for (const std::string& file : SoundFontFiles(fromEnvironment))
+            if (exists(file)) return fromEnvironment;
     for (const std::string& path : standard)
         if (exists(path)) return path;
     return {};
 }
 
-void ConfigureSoundFont() {
-    chosenSoundFonts = ChooseSoundFonts(std::getenv("SDL_SOUNDFONTS"), StandardSoundFonts(),
-                                        [](const std::string& path) { return std::ifstream(path).good(); });
-    if (!chosenSoundFonts.empty()) {
-        Mix_SetSoundFonts(chosenSoundFonts.c_str());
-        return;
+std::vector<std::string> SoundFontFiles(const std::string& chosen) {
+    std::vector<std::string> files;
+    for (size_t start = 0; start < chosen.size();) {
+        const size_t end = std::min(chosen.find_first_of(SoundFontSeparators, start), chosen.size());
+        if (end > start) files.push_back(chosen.substr(start, end - start));
+        start = end + 1;
     }
-    if (noSoundFontTold) return;
-    noSoundFontTold = true;
-    std::fprintf(stderr, "brickfall: no General MIDI soundfont in SDL_SOUNDFONTS or %s and the other usual "
-                         "places (timgm6mb-soundfont has one); playing without music\n",
-                 StandardSoundFontPaths.front().c_str());
+    return files;
+}
+
+std::string SoundFontsForThisRun(const char* without) {
+    std::string chosen = ChooseSoundFonts(std::getenv("SDL_SOUNDFONTS"), StandardSoundFonts(),
+                                          [](const std::string& path) { return std::ifstream(path).good(); });
+    if (chosen.empty() && !noSoundFontTold) {
+        noSoundFontTold = true;
+        std::fprintf(stderr, "brickfall: no General MIDI soundfont in SDL_SOUNDFONTS or %s and the other usual "
+                             "places (timgm6mb-soundfont has one); %s\n",
+                     StandardSoundFontPaths.front().c_str(), without);
+    }
+    return chosen;
+}
+
+void ConfigureSoundFont() {
+    chosenSoundFonts = SoundFontsForThisRun(PlayingWithoutMusic);
+    if (!chosenSoundFonts.empty()) Mix_SetSoundFonts(chosenSoundFonts.c_str());
 }
 
 bool SoundFontFound() { return !chosenSoundFonts.empty(); }

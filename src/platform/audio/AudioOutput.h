@@ -35,6 +35,10 @@ int MixVolumeFromLow16(uint32_t volume);
 // `durationMs` receives its playing time.
 bool DecodeWaveFile(const std::string& path, uint32_t* durationMs);
 
+// Decodes a wave file (after the same checks) into interleaved stereo floats at `rate`; false
+// when it is missing or unreadable.
+bool LoadWaveSamples(const std::string& path, int rate, std::vector<float>& stereo);
+
 // Checks only the RIFF/WAVE header and its format and data chunks, as a wave device does when
 // it opens a file; the sound data itself is not decoded.
 bool WaveHeaderValid(const std::string& path, uint32_t* durationMs);
@@ -50,6 +54,12 @@ const std::vector<std::string>& StandardSoundFonts();
 // that does; "" when none.
 std::string ChooseSoundFonts(const char* fromEnvironment, const std::vector<std::string>& standard,
                              const std::function<bool(const std::string&)>& exists);
+// The soundfonts for this run as above (SDL_SOUNDFONTS, then the standard places); with none,
+// says so once on standard error, the line ending with `without`.
+constexpr const char* PlayingWithoutMusic = "playing without music";
+std::string SoundFontsForThisRun(const char* without);
+// The files of a choice made as above, in order (an SDL_SOUNDFONTS list split up).
+std::vector<std::string> SoundFontFiles(const std::string& chosen);
 // Points SDL_mixer's MIDI synthesiser at the soundfonts chosen as above; with none, says so once
 // on standard error, and SoundFontFound() is false until an output opened later finds one.
 void ConfigureSoundFont();

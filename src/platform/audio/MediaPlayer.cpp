@@ -4,7 +4,8 @@
 // soundfont); Stop pauses, so the next Play goes on. Wave audio: a wave file on the mixer
 // channel kept for the player. AVI video: FFmpeg decodes the frame at the current position
 // when the form paints. Headless, files are checked and positions kept just the same, and
-// every start is recorded instead of heard.
+// every start is recorded instead of heard; while a replay's sound is mixed (OfflineMix), the
+// sequencer and the wave audio play, pause and stop there as they would on the device.
 #include "platform/MediaPlayer.h"
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <deque>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/OfflineMix.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/audio/VideoDecoder.h"
@@ -227,6 +229,24 @@ int StartWaveOnDevice(PlayerState& s) {
     return MciOk;
 }
 
+// The replay's mix takes what the device would have been told.
+void StartSequencerOffline(const PlayerState& s) {
+    OfflineMusicVolume(midiVolume);
+    if (s.started && musicOwner == &s)
+        OfflinePauseMusic(false);
+    else
+        OfflinePlayMusic(s.path, s.baseMs);
+}
+
+void StartWaveOffline(const PlayerState& s) {
+    if (s.started) {
+        OfflinePauseChannel(WavePlayerChannel, false);
+        return;
+    }
+    OfflineHaltChannel(WavePlayerChannel);
+    OfflineQueueWave(WavePlayerChannel, &s, s.path, 0xFFFF, 0);
+}
+
 int StartSequencerOnDevice(PlayerState& s) {
     Mix_VolumeMusic(MixVolumeFromLow16(midiVolume));
     if (s.started && musicOwner == &s && Mix_PausedMusic()) {
@@ -248,7 +268,10 @@ void TMediaPlayer::Play() {
     int result = MciOk;
     switch (s.type) {
     case TMPDeviceTypes::dtSequencer:
-        if (s.onDevice) result = StartSequencerOnDevice(s);
+        if (s.onDevice)
+            result = StartSequencerOnDevice(s);
+        else
+            StartSequencerOffline(s);
         if (result == MciOk) {
             if (musicOwner && musicOwner != &s) {
                 musicOwner->baseMs = musicOwner->MediaMs();
@@ -263,6 +286,8 @@ void TMediaPlayer::Play() {
             result = StartWaveOnDevice(s);
         else if (!DecodeWaveFile(s.path, nullptr))
             result = MciErrWaveOutputsUnsuitable;
+        else
+            StartWaveOffline(s);
         break;
     default:
         break;
@@ -285,9 +310,16 @@ void TMediaPlayer::Stop() {
     if (!s.playing) return;
     s.baseMs = s.MediaMs();
     s.playing = false;
-    if (!s.onDevice || !s.started) return;
-    if (s.type == TMPDeviceTypes::dtSequencer && musicOwner == &s) Mix_PauseMusic();
-    if (s.type == TMPDeviceTypes::dtWaveAudio) Mix_Pause(WavePlayerChannel);
+    if (!s.started) return;
+    const bool ownsMusic = s.type == TMPDeviceTypes::dtSequencer && musicOwner == &s;
+    const bool wave = s.type == TMPDeviceTypes::dtWaveAudio;
+    if (!s.onDevice) {
+        if (ownsMusic) OfflinePauseMusic(true);
+        if (wave) OfflinePauseChannel(WavePlayerChannel, true);
+        return;
+    }
+    if (ownsMusic) Mix_PauseMusic();
+    if (wave) Mix_Pause(WavePlayerChannel);
 }
 
 void TMediaPlayer::Close() {
@@ -295,9 +327,13 @@ void TMediaPlayer::Close() {
     error_ = MciOk;
     if (!s.open && !s.holdsAudio) return;
     if (musicOwner == &s) {
-        if (s.onDevice) Mix_HaltMusic();
+        if (s.onDevice)
+            Mix_HaltMusic();
+        else
+            OfflineHaltMusic();
         musicOwner = nullptr;
     }
+    if (s.type == TMPDeviceTypes::dtWaveAudio && !s.onDevice) OfflineHaltChannel(WavePlayerChannel);
     if (s.music) Mix_FreeMusic(s.music);
     if (s.chunk) {
         Mix_HaltChannel(WavePlayerChannel);
@@ -324,9 +360,13 @@ void TMediaPlayer::SetPosition(int position) {
     double ms = s.type == TMPDeviceTypes::dtAVIVideo ? position * 1000.0 / s.video->FramesPerSecond() : position;
     s.baseMs = std::clamp(ms, 0.0, s.lengthMs);
     s.playing = false;
-    if (!s.onDevice || !s.started) return;
-    if (s.type == TMPDeviceTypes::dtSequencer && musicOwner == &s) Mix_HaltMusic();
-    if (s.type == TMPDeviceTypes::dtWaveAudio) Mix_HaltChannel(WavePlayerChannel);
+    if (!s.started) return;
+    const bool ownsMusic = s.type == TMPDeviceTypes::dtSequencer && musicOwner == &s;
+    const bool wave = s.type == TMPDeviceTypes::dtWaveAudio;
+    if (ownsMusic && s.onDevice) Mix_HaltMusic();
+    if (ownsMusic && !s.onDevice) OfflineHaltMusic();
+    if (wave && s.onDevice) Mix_HaltChannel(WavePlayerChannel);
+    if (wave && !s.onDevice) OfflineHaltChannel(WavePlayerChannel);
     s.started = false;
 }
 
@@ -384,7 +424,10 @@ void TMediaPlayer::PaintVideo() {
 
 void SetMidiVolume(uint32_t volume) {
     midiVolume = volume;
-    if (AudioToDevice()) Mix_VolumeMusic(MixVolumeFromLow16(volume));
+    if (AudioToDevice())
+        Mix_VolumeMusic(MixVolumeFromLow16(volume));
+    else
+        OfflineMusicVolume(volume);
 }
 
 uint32_t MidiVolume() { return midiVolume; }

@@ -1,7 +1,8 @@
 // The mixer kit on SDL_mixer. Each kit channel keeps a queue: a wave sent to a busy channel waits
 // and starts when the one before it ends. On the device, SDL_mixer's channel-finished callback
 // (audio thread) starts the next wave at once, so queued effects follow without a gap; the
-// recording back end follows the platform clock instead.
+// recording back end follows the platform clock instead, and while a replay's sound is mixed
+// (OfflineMix) sends what it plays there too.
 //
 // Locking: the audio thread holds SDL's audio lock when it reaches our callback and then takes
 // mixLock; so the GUI thread never calls into SDL_mixer while it holds mixLock, and starts a
@@ -16,6 +17,7 @@
 #include <set>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/OfflineMix.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 
@@ -172,6 +174,7 @@ void TWaveMix::SetActivated(bool on) {
         HaltKitChannels();
         ReleaseAudioOutput();
     }
+    for (int ch = 0; !wasOnDevice && ch < MixerChannelCount; ++ch) OfflineHaltChannel(ch);
     activated_ = false;
 }
 
@@ -192,8 +195,12 @@ void TWaveMix::SetChannels(uint32_t mask) {
         }
         channels_ = mask;
     }
-    if (state_->onDevice)
-        for (int ch : closed) Mix_HaltChannel(ch);
+    for (int ch : closed) {
+        if (state_->onDevice)
+            Mix_HaltChannel(ch);
+        else
+            OfflineHaltChannel(ch);
+    }
 }
 
 WaveHandle TWaveMix::OpenWave(const std::string& fileName) {
@@ -220,6 +227,7 @@ void TWaveMix::FreeWave(WaveHandle wave) {
             }
         }
     }
+    if (!onDevice) OfflineForgetWave(wave);
     if (wave->Chunk) {
         // SDL_mixer silences a freed chunk without telling the channel-finished callback, so
         // the channels still playing it are halted first; their queues move on.
@@ -248,6 +256,7 @@ int TWaveMix::Play(int channel, WaveHandle wave, void* /*notifyWindow*/, uint32_
                 StartRecorded(c, channel, p, now);
             else
                 c.waiting.push_back(p);
+            OfflineQueueWave(channel, wave, wave->Path, p.volume, p.loops);
             return PlayOk;
         }
     }

@@ -1,6 +1,8 @@
 // The replay's video: each flip's front buffer through its palette into 0x00RRGGBB pixels, then
 // libswscale to the encoder's YUV at the chosen size (whole pixels: point scaling), libavcodec,
-// and libavformat's muxer for the file's name.
+// and libavformat's muxer for the file's name. Each flip also takes a frame's worth of the
+// offline mix, before the first turn shown as well (so the music is where the game had it), and
+// from then on the sound encoder gets it in frames of its own size.
 #include "platform/window/ReplayVideo.h"
 
 extern "C" {
@@ -21,6 +23,11 @@ constexpr int kProgressEvery = kVideoFramesPerSecond;   // a line a second of vi
 constexpr const char* kQuality = "18";                  // constant quality: near what the game shows
 constexpr const char* kVp9Speed = "8";                  // libvpx's fastest
 constexpr const char* kX264Preset = "veryfast";
+constexpr int64_t kSoundBitRate = 128000;
+// The sound codecs tried, in order, for the container: AAC in MP4, Vorbis in WebM (Opus wants
+// 48 kHz, so it comes last and only for a container that takes nothing else).
+constexpr AVCodecID kSoundCodecs[] = {AV_CODEC_ID_AAC, AV_CODEC_ID_VORBIS, AV_CODEC_ID_OPUS};
+constexpr const char* kWithoutMusic = "the video has no music";
 
 struct Recorder {
     VideoEncoder video;
@@ -28,6 +35,11 @@ struct Recorder {
     std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kLogicalWidth) * kLogicalHeight);
     ReplayVideoOptions options;
     int frames = 0;
+    bool sound = false;
+    std::vector<float> mixed;     // this flip's share of the mix
+    std::vector<float> pending;   // mixed and not yet encoded, interleaved
+    int soundFrameSamples = kOfflineSamplesPerFrame;
+    int64_t samples = 0;          // sent to the sound encoder
     bool failed = false;
     bool headerWritten = false;
     ScreenBackEnd before;
@@ -66,10 +78,95 @@ void Encode(const uint32_t* pixels) {
     if (r.frames % kProgressEvery == 0) ShowProgress(false);
 }
 
+// The first `count` pending samples, left and right apart as the sound encoder takes them.
+bool SendSound(Recorder& r, int count) {
+    AVFrame* frame = r.video.audio.frame;
+    if (av_frame_make_writable(frame) < 0) return false;
+    frame->nb_samples = count;
+    const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < kOfflineChannels; ++c) {
+            const float v = r.pending[size_t(i) * kOfflineChannels + size_t(c)];
+            if (planar)
+                reinterpret_cast<float*>(frame->data[c])[i] = v;
+            else
+                reinterpret_cast<float*>(frame->data[0])[i * kOfflineChannels + c] = v;
+        }
+    r.pending.erase(r.pending.begin(), r.pending.begin() + ptrdiff_t(count) * kOfflineChannels);
+    frame->pts = r.samples;
+    r.samples += count;
+    return r.video.SendAudio();
+}
+
+void EncodeSound(Recorder& r) {
+    r.pending.insert(r.pending.end(), r.mixed.begin(), r.mixed.end());
+    while (!r.failed && r.pending.size() >= size_t(r.soundFrameSamples) * kOfflineChannels)
+        if (!SendSound(r, r.soundFrameSamples)) r.failed = true;
+}
+
 void Present(IDirectDraw& dd) {
-    if (!recorder || recorder->failed || JournalTurn() < recorder->options.fromTurn || !dd.Primary()) return;
-    ConvertToXrgb(*dd.Primary(), dd.PrimaryPalette(), recorder->pixels.data(), kLogicalWidth);
-    Encode(recorder->pixels.data());
+    if (!recorder || recorder->failed) return;
+    Recorder& r = *recorder;
+    const bool shown = JournalTurn() >= r.options.fromTurn && dd.Primary();
+    if (r.sound) {
+        MixOffline(kOfflineSamplesPerFrame, r.mixed);
+        if (shown) EncodeSound(r);
+    }
+    if (!shown) return;
+    ConvertToXrgb(*dd.Primary(), dd.PrimaryPalette(), r.pixels.data(), kLogicalWidth);
+    Encode(r.pixels.data());
+}
+
+bool TakesRate(const AVCodec* encoder, int rate) {
+    if (!encoder->supported_samplerates) return true;
+    for (const int* r = encoder->supported_samplerates; *r; ++r)
+        if (*r == rate) return true;
+    return false;
+}
+
+// Float samples, planar when the encoder has them so.
+AVSampleFormat FloatFormatOf(const AVCodec* encoder) {
+    for (const AVSampleFormat* f = encoder->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_FLT) return *f;
+    return AV_SAMPLE_FMT_NONE;
+}
+
+const AVCodec* SoundEncoderFor(const AVOutputFormat* container) {
+    for (AVCodecID id : kSoundCodecs) {
+        if (avformat_query_codec(container, id, FF_COMPLIANCE_NORMAL) != 1) continue;
+        const AVCodec* encoder = avcodec_find_encoder(id);
+        if (encoder && TakesRate(encoder, kOfflineRate) && FloatFormatOf(encoder) != AV_SAMPLE_FMT_NONE) return encoder;
+    }
+    return nullptr;
+}
+
+// The sound stream beside the picture: the mix's rate and layout, frames of the encoder's size.
+bool OpenSoundEncoder(Recorder& r, std::string* failure) {
+    const AVCodec* encoder = SoundEncoderFor(r.video.format->oformat);
+    if (!encoder) {
+        *failure = "no sound encoder for " + r.options.path;
+        return false;
+    }
+    StreamEncoder& sound = r.video.audio;
+    sound.codec = avcodec_alloc_context3(encoder);
+    sound.stream = avformat_new_stream(r.video.format, nullptr);
+    if (!sound.codec || !sound.stream) return false;
+    sound.codec->sample_rate = kOfflineRate;
+    sound.codec->sample_fmt = FloatFormatOf(encoder);
+    sound.codec->bit_rate = kSoundBitRate;
+    sound.codec->time_base = AVRational{1, kOfflineRate};
+    av_channel_layout_default(&sound.codec->ch_layout, kOfflineChannels);
+    if (r.video.format->oformat->flags & AVFMT_GLOBALHEADER) sound.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int opened = avcodec_open2(sound.codec, encoder, nullptr);
+    if (opened < 0) {
+        *failure = std::string("cannot open the encoder ") + encoder->name + ": " + AvError(opened);
+        return false;
+    }
+    sound.stream->time_base = sound.codec->time_base;
+    const bool anySize = encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    if (!anySize && sound.codec->frame_size > 0) r.soundFrameSamples = sound.codec->frame_size;
+    return avcodec_parameters_from_context(sound.stream->codecpar, sound.codec) >= 0 &&
+           r.video.AllocateAudioFrame(r.soundFrameSamples);
 }
 
 // The encoder the file's name asks for, set for speed at a quality close to the game's picture.
@@ -115,6 +212,7 @@ bool OpenFile(Recorder& r, std::string* failure) {
     }
     if (!OpenEncoder(r, failure)) return false;
     if (!r.video.AllocateFrame()) return false;
+    if (r.sound && !OpenSoundEncoder(r, failure)) return false;
     r.scaler = sws_getContext(kLogicalWidth, kLogicalHeight, AV_PIX_FMT_0RGB32, r.video.codec->width, r.video.codec->height,
                               r.video.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     if (!r.scaler) return false;
@@ -133,6 +231,7 @@ bool OpenReplayVideo(const ReplayVideoOptions& options, std::string* failure) {
     CloseReplayVideo(&ignored);
     auto r = new Recorder();
     r->options = options;
+    r->sound = options.sound.effects || options.sound.music;
     recorder = r;
     if (!OpenFile(*r, failure)) {
         if (failure->empty()) *failure = "out of memory";
@@ -140,6 +239,7 @@ bool OpenReplayVideo(const ReplayVideoOptions& options, std::string* failure) {
         recorder = nullptr;
         return false;
     }
+    if (r->sound) StartOfflineMix(options.sound, kWithoutMusic);
     r->before = CurrentScreenBackEnd();
     ScreenBackEnd screen = r->before;
     screen.present = Present;
@@ -152,7 +252,9 @@ bool CloseReplayVideo(std::string* failure) {
     if (!recorder) return true;
     Recorder& r = *recorder;
     if (r.installed) InstallScreenBackEnd(r.before);
+    if (r.sound) StopOfflineMix();
     bool ok = !r.failed && r.headerWritten;
+    if (ok && !r.pending.empty()) ok = SendSound(r, int(r.pending.size() / kOfflineChannels));
     if (r.headerWritten) {
         ok = r.video.Finish() && ok;
         ShowProgress(true);
@@ -164,3 +266,5 @@ bool CloseReplayVideo(std::string* failure) {
 }
 
 int ReplayVideoFrames() { return recorder ? recorder->frames : 0; }
+
+int64_t ReplayVideoSamples() { return recorder ? recorder->samples + int64_t(recorder->pending.size() / kOfflineChannels) : 0; }

@@ -1,6 +1,7 @@
 // The replay's window: each flip's front buffer through its palette into a texture, the caption
 // above it, and the pace of the chosen speed kept by the real clock (the game's clock is the
-// journal's).
+// journal's). Each flip also takes a frame's worth of the offline mix, queued on the audio
+// device at x1 a few frames ahead of what it plays.
 #include "platform/window/ReplayViewer.h"
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include "platform/Display.h"
 #include "platform/Journal.h"
 #include "platform/Presentation.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/ScreenBackEnd.h"
 
@@ -24,6 +26,10 @@ constexpr int kCaptionPoints = 14;
 constexpr int kCaptionMargin = 6;
 constexpr const char* kCaptionFont = "DejaVu Sans";
 constexpr int kPausedWaitMs = 50;
+constexpr int kSoundBufferSamples = 1024;
+constexpr uint32_t kCushionFrames = 3;   // queued ahead when the sound (re)starts
+constexpr uint32_t kMostQueuedFrames = 8;
+constexpr uint32_t kFrameBytes = kOfflineSamplesPerFrame * kOfflineChannels * sizeof(float);
 
 struct Viewer {
     SDL_Window* window = nullptr;
@@ -39,6 +45,9 @@ struct Viewer {
     double nextFrameMs = 0;
     ScreenBackEnd before;
     bool installed = false;
+    bool mixing = false;
+    SDL_AudioDeviceID sound = 0;
+    std::vector<float> mixed;
 };
 Viewer* viewer = nullptr;
 
@@ -69,7 +78,55 @@ void Show() {
     SDL_RenderPresent(viewer->renderer);
 }
 
+bool Heard() { return Showing() && viewer->sound && !viewer->paused && viewer->speed == kNormalSpeed; }
+
+// The mix moves on a frame with every flip; heard, it joins the device's queue, which is kept a
+// few frames long whatever the drift between the two clocks.
+void TakeSound() {
+    if (!viewer->mixing) return;
+    MixOffline(kOfflineSamplesPerFrame, viewer->mixed);
+    if (!Heard()) return;
+    const uint32_t queued = SDL_GetQueuedAudioSize(viewer->sound);
+    if (queued == 0) {
+        const std::vector<float> cushion(size_t(kCushionFrames) * kOfflineSamplesPerFrame * kOfflineChannels, 0.0f);
+        SDL_QueueAudio(viewer->sound, cushion.data(), Uint32(cushion.size() * sizeof(float)));
+    }
+    if (queued < kMostQueuedFrames * kFrameBytes)
+        SDL_QueueAudio(viewer->sound, viewer->mixed.data(), Uint32(viewer->mixed.size() * sizeof(float)));
+}
+
+// What was queued for another speed is not heard at this one.
+void SoundChanged() {
+    if (viewer->sound && !Heard()) SDL_ClearQueuedAudio(viewer->sound);
+}
+
+void OpenSound(const OfflineMixParts& parts) {
+    viewer->mixing = parts.effects || parts.music;
+    if (!viewer->mixing) return;
+    StartOfflineMix(parts, PlayingWithoutMusic);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kOfflineRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kOfflineChannels;
+    want.samples = kSoundBufferSamples;
+    viewer->sound = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (viewer->sound)
+        SDL_PauseAudioDevice(viewer->sound, 0);
+    else
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void CloseSound() {
+    if (viewer->sound) {
+        SDL_CloseAudioDevice(viewer->sound);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (viewer->mixing) StopOfflineMix();
+}
+
 void Present(IDirectDraw& dd) {
+    TakeSound();
     if (!Showing() || !dd.Primary()) return;
     ConvertToXrgb(*dd.Primary(), dd.PrimaryPalette(), viewer->pixels.data(), kLogicalWidth);
     SDL_UpdateTexture(viewer->picture, nullptr, viewer->pixels.data(), kLogicalWidth * int(sizeof(uint32_t)));
@@ -81,6 +138,7 @@ void Key(SDL_Keycode key) {
     if (key == SDLK_SPACE) viewer->paused = !viewer->paused;
     if (key == SDLK_RIGHT && viewer->speed + 1 < int(std::size(ReplaySpeeds))) ++viewer->speed;
     if (key == SDLK_LEFT && viewer->speed > 0) --viewer->speed;
+    SoundChanged();
     MakeCaption();
     Show();
 }
@@ -131,6 +189,7 @@ bool OpenReplayViewer(const ReplayViewerOptions& options, std::string* failure) 
         return false;
     }
     MakeCaption();
+    OpenSound(options.sound);
     v->before = CurrentScreenBackEnd();
     ScreenBackEnd screen = v->before;
     screen.present = Present;
@@ -143,6 +202,7 @@ bool OpenReplayViewer(const ReplayViewerOptions& options, std::string* failure) 
 void CloseReplayViewer() {
     if (!viewer) return;
     if (viewer->installed) InstallScreenBackEnd(viewer->before);
+    CloseSound();
     if (viewer->caption) SDL_DestroyTexture(viewer->caption);
     if (viewer->picture) SDL_DestroyTexture(viewer->picture);
     if (viewer->renderer) SDL_DestroyRenderer(viewer->renderer);
