@@ -9,11 +9,13 @@
 namespace {
 constexpr int kSprites = 768;
 
+// Into the front buffer: the back buffer holds a blit over all of it until the flip, and makes
+// none when the frame is drawn as the picture it holds.
 void BM_FullScreenOpaqueBlit8(benchmark::State& state) {
     Scene scene;
     TRect all = Rect(0, 0, 640, 480);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scene.back->BltFast(0, 0, scene.picture, &all, DDBLTFAST_NOCOLORKEY));
+        benchmark::DoNotOptimize(scene.primary->BltFast(0, 0, scene.picture, &all, DDBLTFAST_NOCOLORKEY));
         benchmark::ClobberMemory();
     }
 }

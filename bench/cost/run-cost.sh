@@ -11,8 +11,9 @@
 # Environment: COST_SECONDS (length of each phase, 20); COST_COLOURS=16 to play in 65536 colours
 # instead of 256; COST_RENDERER=default to let SDL pick its renderer (where a GPU is found, OpenGL)
 # rather than its software renderer, which the targets are for; COST_RUNS to measure only the runs
-# named (e.g. "fullscreen-640x480 window-2x"); COST_REPORT_ONLY=1 to exit 0 even when a target is
-# missed.
+# named (e.g. "fullscreen-640x480-sharp window-2x"); COST_ARGS to give every run more program
+# arguments (e.g. "--no-music", the menu's other target); COST_REPORT_ONLY=1 to exit 0 even when a
+# target is missed.
 # The program writes its moments to BRICKFALL_TRACE: the click of "Вперёд" and the first frame; and
 # the wall-clock time of every frame to BRICKFALL_FRAME_TIMES when it ends.
 set -euo pipefail
@@ -94,6 +95,8 @@ run_mode() {
   local name=$1 screen=$2 menu_target=$6 play_target=$7 rss_target=$8
   origin_x=$3; origin_y=$4; scale=$5
   shift 8
+  # shellcheck disable=SC2086
+  set -- "$@" ${COST_ARGS:-}
   if [ -n "${COST_RUNS:-}" ] && ! [[ " $COST_RUNS " == *" $name "* ]]; then return; fi
   local dir="$work/$name"
   mkdir -p "$dir"

@@ -49,6 +49,10 @@ copy_game() {
   cp -r "$game_dir" "$work/game"
   rm -f "$work/game/records" "$work/game/Records"
   program="$work/game/$(basename "$program")"
+  # The run's own settings, saved game and records, apart from the player's (a saved game would put
+  # the continue offer on the menu).
+  mkdir -p "$work/home/config" "$work/home/data" "$work/home/state"
+  export XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" XDG_STATE_HOME="$work/home/state"
   trap end_session EXIT
 }
 end_session() {

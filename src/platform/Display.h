@@ -3,6 +3,10 @@
 // source colour key, BltFast that neither clips nor stretches, lost surfaces with Restore, and
 // a device context for text.
 //
+// A back buffer's blits from one over all of it on wait for the flip and land only where they
+// make another picture than the one in its memory; the flip tells the window where the new front
+// buffer can differ from the one before (BlitRecipe.h).
+//
 // In 8-bit mode surfaces hold palette indices, coloured by the primary surface's palette when a
 // frame is presented; in 16-bit mode they hold 565 pixels. Presentation scales 640 x 480 to the
 // window with letterbox bars. Flip paces the game at 60 frames a second; headless it never waits.
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "Types.h"
+#include "drawing/BlitRecipe.h"
 #include "drawing/Colours.h"
 
 class TForm;
@@ -105,8 +110,15 @@ public:
     int Height() const { return height_; }
     int BitsPerPixel() const { return bpp_; }
     int Pitch() const { return width_ * (bpp_ / 8); }
-    uint8_t* Bits() { return pixels_.data(); }
-    const uint8_t* Bits() const { return pixels_.data(); }
+    // Pixels to write: what is written through the pointer is drawing outside the blits, so the
+    // pointer is not kept past the next call on the surface.
+    uint8_t* Bits() {
+        DrawnOutsideBlits();
+        return pixels_.data();
+    }
+    const uint8_t* Bits() const;
+    // Renewed by every change of the pixels: two moments with the same version hold one picture.
+    uint64_t Version() const { return version_; }
     uint32_t PixelAt(int x, int y) const;          // palette index (8-bit) or 565 value (16-bit)
     void SetPixel(int x, int y, uint32_t value);
     IDirectDrawPalette* Palette() const { return palette_; }
@@ -121,6 +133,20 @@ private:
     IDirectDrawSurface(IDirectDraw* owner, int width, int height, int bpp);
     ~IDirectDrawSurface();
     HRESULT CheckBlitSource(const IDirectDrawSurface* source) const;
+    // A blit as it is made, or held to be made later.
+    struct HeldBlit {
+        const IDirectDrawSurface* source;
+        TRect from;
+        int x, y;
+        bool keyed;
+        uint32_t key, keyHigh;
+    };
+    void Settle() const;               // every held blit of the display lands
+    void DrawnOutsideBlits();
+    void NoteBlit(const IDirectDrawSurface* source, const TRect& sourceRect, int x, int y, bool keyed);
+    void Copy(const HeldBlit& blit, const TRect& from, int x, int y);
+    void StartHolding();
+    void LandHeldBlits();
     IDirectDraw* owner_;
     int width_;
     int height_;
@@ -137,6 +163,19 @@ private:
     IDirectDrawSurface* back_ = nullptr;           // primary only
     IDirectDrawPalette* palette_ = nullptr;
     DeviceContext* dc_ = nullptr;
+    uint64_t version_ = NewPictureVersion();
+    BlitRecipe recipe_;                // of the picture with the held blits made
+    BlitRecipe heldRecipe_;            // of the pixels in memory, while blits are held
+    std::vector<HeldBlit> held_;
+};
+
+// What a flip knows of where its front buffer differs from the front buffer before it, by the
+// blits the two were drawn with.
+struct FlipChanges {
+    uint64_t flip = 0;                 // the flip's number (IDirectDraw::FlipCount)
+    uint64_t frontVersion = 0;         // the front buffer's version after the flip
+    bool known = false;                // false: anywhere
+    std::vector<TRect> areas;          // otherwise only here (nowhere when empty)
 };
 
 class IDirectDraw {
@@ -161,6 +200,7 @@ public:
     // mode, a 565 value in 16-bit mode.
     uint32_t MapColor(uint8_t r, uint8_t g, uint8_t b) const;
     uint64_t FlipCount() const { return flips_; }
+    const FlipChanges& LastFlipChanges() const { return lastFlip_; }
 
     // Test hooks: the next call of the named kind fails with `code`.
     enum class Call { SetCooperativeLevel, SetDisplayMode, CreateSurface, GetAttachedSurface,
@@ -186,6 +226,10 @@ private:
     int modeWidth_ = 0;
     int modeHeight_ = 0;
     uint64_t flips_ = 0;
+    void Settle();
+    IDirectDrawSurface* deferring_ = nullptr;   // the back buffer whose blits are held
+    FlipChanges lastFlip_;
+    uint64_t shownFrontVersion_ = 0;   // the front buffer's version after the last flip
 };
 
 HRESULT DirectDrawCreate(IDirectDraw** out);

@@ -1,5 +1,8 @@
 // The display: modes, the flipping chain, BltFast, colour keys, lost surfaces, device contexts.
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <utility>
 
 #include "PlatformTest.h"
 #include "platform/Gdi.h"
@@ -397,4 +400,118 @@ TEST_F(DisplayTest, FlipToGdiSurfaceIsHarmlessHeadless) {
     OpenDisplay(8);
     EXPECT_EQ(dd->FlipToGDISurface(), DD_OK);
     EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+}
+
+// Frames drawn as a game draws them (a background over everything, then keyed sprites), most of
+// them as the frame before or the one before that, some with a sprite a pixel away, with a sheet
+// changed, a pixel set, a copy within the back buffer or a look at the back buffer between the
+// blits: every front buffer is the picture the blits make one after another, and where a flip
+// says the front can differ from the one before, it is all that differs.
+TEST_F(DisplayTest, HeldBlitsMakeThePicturesOfBlitsMadeAtOnce) {
+    struct Blit {
+        int sheet;   // 0 the background, 1 the sprites
+        TRect from;
+        int x, y;
+        bool keyed;
+    };
+    constexpr int W = 640, H = 480, SheetSide = 64, Frames = 120;
+    for (int bpp : {8, 16}) {
+        SCOPED_TRACE(bpp);
+        OpenDisplay(bpp);
+        std::mt19937 rng{uint32_t(bpp)};
+        auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+        auto pixel = [&] { return pick(3) == 0 ? 0u : uint32_t(1 + pick(bpp == 8 ? 255 : 65535)); };
+        IDirectDrawSurface* sheets[] = {MakeSurface(W, H), MakeSurface(SheetSide, SheetSide)};
+        std::vector<std::vector<uint32_t>> model(2);
+        for (int s = 0; s < 2; ++s) {
+            SourceKeyZero(sheets[s]);
+            model[s].resize(size_t(sheets[s]->Width()) * size_t(sheets[s]->Height()));
+            for (int y = 0; y < sheets[s]->Height(); ++y)
+                for (int x = 0; x < sheets[s]->Width(); ++x) {
+                    const uint32_t v = pixel();
+                    sheets[s]->SetPixel(x, y, v);
+                    model[s][size_t(y) * size_t(sheets[s]->Width()) + size_t(x)] = v;
+                }
+        }
+        // The back buffer's memory and the front's, as the flips swap them.
+        std::vector<uint32_t> backModel(size_t(W) * H, 0), frontModel(size_t(W) * H, 0);
+        auto apply = [&](const Blit& b) {
+            const std::vector<uint32_t> before = backModel;   // a copy within the buffer reads this
+            for (int y = 0; y < b.from.Height(); ++y)
+                for (int x = 0; x < b.from.Width(); ++x) {
+                    const int sx = b.from.Left + x, sy = b.from.Top + y;
+                    const uint32_t v = b.sheet == 2 ? before[size_t(sy) * W + size_t(sx)]
+                                                    : model[size_t(b.sheet)][size_t(sy) * size_t(sheets[b.sheet]->Width()) + size_t(sx)];
+                    if (!b.keyed || v != 0) backModel[size_t(b.y + y) * W + size_t(b.x + x)] = v;
+                }
+        };
+        auto sprite = [&] {
+            const int w = 1 + pick(SheetSide), h = 1 + pick(SheetSide), l = pick(SheetSide - w + 1), t = pick(SheetSide - h + 1);
+            return Blit{1, Rect(l, t, l + w, t + h), pick(W - w + 1), pick(H - h + 1), pick(4) != 0};
+        };
+        std::vector<Blit> last, beforeLast;
+        for (int frame = 0; frame < Frames; ++frame) {
+            std::vector<Blit> blits;
+            const int kind = pick(10);
+            if (kind < 4 && frame > 0) {
+                blits = last;
+            } else if (kind < 6 && frame > 1) {
+                blits = beforeLast;
+            } else if (kind < 8 && frame > 0 && last.size() > 1) {
+                blits = last;
+                Blit& moved = blits[1 + size_t(pick(int(last.size()) - 1))];
+                moved.x = std::clamp(moved.x + pick(3) - 1, 0, W - moved.from.Width());
+            } else {
+                blits.push_back(Blit{0, Rect(0, 0, W, H), 0, 0, false});
+                for (int i = pick(6); i > 0; --i) blits.push_back(sprite());
+            }
+            if (pick(10) == 0) {   // a sheet drawn on between frames
+                const int x = pick(SheetSide), y = pick(SheetSide);
+                const uint32_t v = pixel();
+                sheets[1]->SetPixel(x, y, v);
+                model[1][size_t(y) * SheetSide + size_t(x)] = v;
+            }
+            const int odd = blits.size() > 1 ? pick(16) : -1;   // something besides blits, after the first
+            for (size_t i = 0; i < blits.size(); ++i) {
+                const Blit& b = blits[i];
+                ASSERT_EQ(back->BltFast(b.x, b.y, sheets[b.sheet], &b.from, b.keyed ? DDBLTFAST_SRCCOLORKEY : 0), DD_OK);
+                apply(b);
+                if (i != 0) continue;
+                if (odd == 0) {
+                    back->SetPixel(5, 7, pixel());
+                    backModel[7 * W + 5] = back->PixelAt(5, 7);
+                } else if (odd == 1) {
+                    const Blit within{2, Rect(10, 10, 90, 50), 300, 200, false};
+                    ASSERT_EQ(back->BltFast(within.x, within.y, back, &within.from, 0), DD_OK);
+                    apply(within);
+                } else if (odd == 2) {
+                    ASSERT_EQ(back->PixelAt(320, 240), backModel[240 * W + 320]) << "frame " << frame;
+                }
+            }
+            ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+            std::swap(backModel, frontModel);
+            int wrong = 0;
+            const FlipChanges& changes = dd->LastFlipChanges();
+            const uint8_t* shown = std::as_const(*primary).Bits();
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const uint32_t want = frontModel[size_t(y) * W + size_t(x)];
+                    uint32_t got = 0;
+                    std::memcpy(&got, shown + size_t(y) * size_t(primary->Pitch()) + size_t(x) * size_t(bpp / 8), size_t(bpp / 8));
+                    if (got != want && ++wrong <= 3)
+                        ADD_FAILURE() << "frame " << frame << ": (" << x << ", " << y << ") is " << got
+                                      << ", the blits make " << want;
+                    if (!changes.known || backModel[size_t(y) * W + size_t(x)] == want) continue;
+                    const bool inside = std::any_of(changes.areas.begin(), changes.areas.end(), [&](const TRect& a) {
+                        return x >= a.Left && x < a.Right && y >= a.Top && y < a.Bottom;
+                    });
+                    if (!inside && ++wrong <= 3)
+                        ADD_FAILURE() << "frame " << frame << ": (" << x << ", " << y << ") changed outside the flip's areas";
+                }
+            ASSERT_EQ(wrong, 0) << "frame " << frame;
+            beforeLast = std::exchange(last, blits);
+        }
+        dd->Release();
+        dd = nullptr;
+    }
 }

@@ -16,6 +16,7 @@
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 #include "platform/Presentation.h"
+#include "platform/window/ChangedAreas.h"
 #include "platform/window/Events.h"
 #include "platform/window/PictureScaling.h"
 #include "platform/window/Presenter.h"
@@ -222,6 +223,42 @@ TEST_P(PresentTest, AFrameThatChangedNothingSendsNothing) {
     Flip();
     EXPECT_EQ(WindowPresents(), shown + 2) << "a new palette is a new picture";
     ExpectWindowShowsFront(2);
+}
+
+// Frames drawn by blits, as the game draws them: one drawn as the last is neither compared with
+// it nor sent; one that differs by a pixel is compared only where its blits differ, and sent.
+TEST_P(PresentTest, AStillFrameOfBlitsIsNeitherComparedNorSent) {
+    DDSURFACEDESC desc{};
+    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = 640;
+    desc.dwHeight = 480 + 1;   // the last row holds a pixel unlike the one under the dot
+    IDirectDrawSurface* sheet = nullptr;
+    ASSERT_EQ(dd->CreateSurface(desc, &sheet), DD_OK);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) sheet->SetPixel(x, y, RandomPixel());
+    constexpr int kDotX = 321, kDotY = 123;
+    sheet->SetPixel(0, 480, sheet->PixelAt(kDotX, kDotY) ^ 1);
+    const TRect whole = Rect(0, 0, 640, 480), dot = Rect(0, 480, 1, 481);
+    auto draw = [&](bool withDot) {
+        ASSERT_EQ(back->BltFast(0, 0, sheet, &whole, DDBLTFAST_NOCOLORKEY), DD_OK);
+        if (withDot) ASSERT_EQ(back->BltFast(kDotX, kDotY, sheet, &dot, DDBLTFAST_NOCOLORKEY), DD_OK);
+        Flip();
+    };
+    for (int i = 0; i < 3; ++i) draw(false);   // the window and both buffers hold the picture
+    const uint64_t shown = WindowPresents(), compared = ComparedPixels();
+    for (int i = 0; i < 30; ++i) draw(false);
+    EXPECT_EQ(WindowPresents(), shown) << "still frames were sent";
+    EXPECT_EQ(ComparedPixels(), compared) << "still frames were compared";
+    ExpectWindowShowsFront(0);
+    draw(true);
+    EXPECT_EQ(WindowPresents(), shown + 1);
+    EXPECT_GT(ComparedPixels(), compared);
+    EXPECT_LT(ComparedPixels(), compared + 640 * 480 / 100) << "more was compared than the dot's blit covers";
+    ExpectWindowShowsFront(1);
+    draw(false);
+    EXPECT_EQ(WindowPresents(), shown + 2) << "the dot's going is a change too";
+    ExpectWindowShowsFront(2);
+    sheet->Release();
 }
 
 // Whatever spoilt the window's pixels behind the game's back, an exposed, restored or resized

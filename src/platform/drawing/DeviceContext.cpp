@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/Display.h"
 #include "platform/drawing/Fonts.h"
@@ -18,13 +20,37 @@ uint32_t SurfaceColour(IDirectDrawSurface* surface, TColor color) {
     return surface->BitsPerPixel() == 16 ? Rgb565(r, g, b) : NearestPaletteIndex(DefaultPalette(), r, g, b);
 }
 
+// The surface's pixels, taken once for a whole rectangle or line of text.
+class PixelWriter {
+public:
+    explicit PixelWriter(IDirectDrawSurface* surface)
+        : bits_(surface->Bits()), pitch_(surface->Pitch()), width_(surface->Width()), height_(surface->Height()),
+          bytes_(surface->BitsPerPixel() / 8) {}
+    void Put(int x, int y, uint32_t value) {   // clipped
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        uint8_t* p = bits_ + ptrdiff_t(y) * pitch_ + ptrdiff_t(x) * bytes_;
+        if (bytes_ == 1) {
+            *p = uint8_t(value);
+            return;
+        }
+        const uint16_t v = uint16_t(value);
+        std::memcpy(p, &v, 2);
+    }
+
+private:
+    uint8_t* bits_;
+    int pitch_, width_, height_, bytes_;
+};
+
 void FillClipped(IDirectDrawSurface* surface, TRect r, uint32_t value) {
     r.Left = std::max(r.Left, 0);
     r.Top = std::max(r.Top, 0);
     r.Right = std::min(r.Right, surface->Width());
     r.Bottom = std::min(r.Bottom, surface->Height());
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    PixelWriter pixels(surface);
     for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) surface->SetPixel(x, y, value);
+        for (int x = r.Left; x < r.Right; ++x) pixels.Put(x, y, value);
 }
 }  // namespace
 
@@ -44,10 +70,11 @@ void DeviceContext::TextOut(int x, int y, const std::string& utf8, const std::st
     if (opaqueBackground) FillClipped(surface_, Rect(x, y, x + glyphs->w, y + glyphs->h), SurfaceColour(surface_, background));
     const uint32_t ink = SurfaceColour(surface_, color);
     if (SDL_LockSurface(glyphs) == 0) {
+        PixelWriter pixels(surface_);
         for (int gy = 0; gy < glyphs->h; ++gy) {
             const auto* row = static_cast<const uint8_t*>(glyphs->pixels) + ptrdiff_t(gy) * glyphs->pitch;
             for (int gx = 0; gx < glyphs->w; ++gx)
-                if (row[gx] != 0) surface_->SetPixel(x + gx, y + gy, ink);   // SetPixel clips
+                if (row[gx] != 0) pixels.Put(x + gx, y + gy, ink);
         }
         SDL_UnlockSurface(glyphs);
     }

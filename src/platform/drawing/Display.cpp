@@ -61,6 +61,38 @@ IDirectDrawSurface::IDirectDrawSurface(IDirectDraw* owner, int width, int height
 
 IDirectDrawSurface::~IDirectDrawSurface() { delete dc_; }
 
+void IDirectDrawSurface::Settle() const {
+    if (owner_) owner_->Settle();
+}
+
+const uint8_t* IDirectDrawSurface::Bits() const {
+    Settle();
+    return pixels_.data();
+}
+
+// Pixels, text or memory changed some way other than a blit: a new picture, whose making is not
+// known.
+void IDirectDrawSurface::DrawnOutsideBlits() {
+    Settle();
+    version_ = NewPictureVersion();
+    recipe_.Forget();
+}
+
+// A blit over the whole surface without a key starts its recipe again; a copy within the surface
+// reads what the recipe does not say.
+void IDirectDrawSurface::NoteBlit(const IDirectDrawSurface* source, const TRect& sourceRect, int x, int y,
+                                  bool keyed) {
+    const BlitStep step{source->version_, sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height(),
+                        x, y, keyed, keyed ? source->key_ : 0, keyed ? source->keyHigh_ : 0};
+    version_ = NewPictureVersion();
+    if (source == this)
+        recipe_.Forget();
+    else if (!keyed && x == 0 && y == 0 && sourceRect.Width() == width_ && sourceRect.Height() == height_)
+        recipe_.Restart(step);
+    else
+        recipe_.Add(step);
+}
+
 HRESULT IDirectDrawSurface::CheckBlitSource(const IDirectDrawSurface* source) const {
     if (!source || source->owner_ != owner_ || source->bpp_ != bpp_) return DDERR_INVALIDPARAMS;
     if (lost_ || source->lost_) return DDERR_SURFACELOST;
@@ -79,10 +111,29 @@ HRESULT IDirectDrawSurface::BltFast(int x, int y, IDirectDrawSurface* source, co
     if (x < 0 || y < 0 || int64_t(x) + r.Width() > width_ || int64_t(y) + r.Height() > height_)
         return DDERR_INVALIDRECT;
 
+    const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->hasKey_;
+    const bool covering = !keyed && source != this && x == 0 && y == 0 && r.Width() == width_ && r.Height() == height_;
+    const HeldBlit blit{source, r, x, y, keyed, source->key_, source->keyHigh_};
+    if (source != this && (owner_->deferring_ == this || (covering && (caps_ & DDSCAPS_BACKBUFFER))) &&
+        int(held_.size()) < kMaxRecipeSteps) {
+        if (owner_->deferring_ != this) StartHolding();
+        NoteBlit(source, r, x, y, keyed);
+        held_.push_back(blit);
+        return DD_OK;
+    }
+    owner_->Settle();
+    NoteBlit(source, r, x, y, keyed);
+    Copy(blit, r, x, y);
+    return DD_OK;
+}
+
+// The rectangle `from` of the blit's source to (x, y).
+void IDirectDrawSurface::Copy(const HeldBlit& blit, const TRect& from, int x, int y) {
+    const IDirectDrawSurface* source = blit.source;
     const int bytes = bpp_ / 8;
-    const int w = r.Width(), h = r.Height();
+    const int w = from.Width(), h = from.Height();
     std::vector<uint8_t> overlapCopy;
-    const uint8_t* src = source->pixels_.data() + ptrdiff_t(r.Top) * source->Pitch() + ptrdiff_t(r.Left) * bytes;
+    const uint8_t* src = source->pixels_.data() + ptrdiff_t(from.Top) * source->Pitch() + ptrdiff_t(from.Left) * bytes;
     int srcPitch = source->Pitch();
     uint8_t* dst = pixels_.data() + ptrdiff_t(y) * Pitch() + ptrdiff_t(x) * bytes;
     if (source == this) {
@@ -92,14 +143,44 @@ HRESULT IDirectDrawSurface::BltFast(int x, int y, IDirectDrawSurface* source, co
         src = overlapCopy.data();
         srcPitch = w * bytes;
     }
-    const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->hasKey_;
-    if (!keyed)
+    if (!blit.keyed)
         CopyOpaqueRows(dst, Pitch(), src, srcPitch, w * bytes, h);
     else if (bytes == 1)
-        CopyKeyedRows8(dst, Pitch(), src, srcPitch, w, h, source->key_, source->keyHigh_);
+        CopyKeyedRows8(dst, Pitch(), src, srcPitch, w, h, blit.key, blit.keyHigh);
     else
-        CopyKeyedRows16(dst, Pitch(), src, srcPitch, w, h, source->key_, source->keyHigh_);
-    return DD_OK;
+        CopyKeyedRows16(dst, Pitch(), src, srcPitch, w, h, blit.key, blit.keyHigh);
+}
+
+// A frame of the back buffer starts with a blit over all of it: its blits are held until the
+// frame is flipped (or anything else touches a surface), since a frame drawn as the picture the
+// buffer holds was drawn needs none of them, and one drawn nearly so only where they differ.
+void IDirectDrawSurface::StartHolding() {
+    owner_->Settle();
+    owner_->deferring_ = this;
+    std::swap(heldRecipe_, recipe_);
+}
+
+// The held blits land: nowhere when the picture they make is the one the memory holds, only
+// where the two recipes differ when both are known, all of them otherwise.
+void IDirectDrawSurface::LandHeldBlits() {
+    std::vector<TRect> differ;
+    if (RecipeDifference(recipe_, heldRecipe_, &differ)) {
+        for (const TRect& area : differ)
+            for (const HeldBlit& blit : held_) {
+                const TRect to = Rect(std::max(blit.x, area.Left), std::max(blit.y, area.Top),
+                                      std::min(blit.x + blit.from.Width(), area.Right),
+                                      std::min(blit.y + blit.from.Height(), area.Bottom));
+                if (!IsPositiveRect(to)) continue;
+                const int dx = to.Left - blit.x, dy = to.Top - blit.y;
+                const TRect from = Rect(blit.from.Left + dx, blit.from.Top + dy, blit.from.Left + dx + to.Width(),
+                                        blit.from.Top + dy + to.Height());
+                Copy(blit, from, to.Left, to.Top);
+            }
+    } else {
+        for (const HeldBlit& blit : held_) Copy(blit, blit.from, blit.x, blit.y);
+    }
+    held_.clear();
+    heldRecipe_.Forget();
 }
 
 // The back buffer's storage becomes the front's and the other way round, so after a flip the
@@ -110,8 +191,18 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface* target, uint32_t /*flags*/)
     if (lost_ || back_->lost_) return DDERR_SURFACELOST;
     if (dcOut_ || back_->dcOut_) return DDERR_SURFACEBUSY;
     if (HRESULT injected = owner_->InjectedFailure(IDirectDraw::Call::Flip)) return injected;
+    owner_->Settle();
+    FlipChanges& changes = owner_->lastFlip_;
+    // The front buffer the window was given at the last flip, if nothing drew on it since.
+    const bool frontAsShown = owner_->flips_ > 0 && version_ == owner_->shownFrontVersion_;
+    changes.known = RecipeDifference(back_->recipe_, recipe_, &changes.areas) && frontAsShown;
     std::swap(pixels_, back_->pixels_);
+    std::swap(version_, back_->version_);
+    std::swap(recipe_, back_->recipe_);
     ++owner_->flips_;
+    changes.flip = owner_->flips_;
+    changes.frontVersion = version_;
+    owner_->shownFrontVersion_ = version_;
     const ScreenBackEnd& screen = CurrentScreenBackEnd();
     if (screen.present) screen.present(*owner_);
     if (owner_->flips_ == 1) TraceMoment("first frame");
@@ -131,6 +222,7 @@ HRESULT IDirectDrawSurface::GetAttachedSurface(uint32_t caps, IDirectDrawSurface
 
 HRESULT IDirectDrawSurface::SetColorKey(uint32_t flags, const DDCOLORKEY* key) {
     if (HRESULT injected = owner_->InjectedFailure(IDirectDraw::Call::SetColorKey)) return injected;
+    Settle();
     if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
     if (!key) {
         hasKey_ = false;
@@ -154,9 +246,11 @@ HRESULT IDirectDrawSurface::SetPalette(IDirectDrawPalette* palette) {
 // A lost surface gets its memory back with the picture gone.
 HRESULT IDirectDrawSurface::Restore() {
     if (HRESULT injected = owner_->InjectedFailure(IDirectDraw::Call::Restore)) return injected;
+    Settle();
     auto restoreOne = [](IDirectDrawSurface* s) {
         if (!s->lost_) return;
         std::fill(s->pixels_.begin(), s->pixels_.end(), uint8_t(0));
+        s->DrawnOutsideBlits();
         s->lost_ = false;
     };
     restoreOne(this);
@@ -174,6 +268,7 @@ HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
     if (dcOut_) return DDERR_DCALREADYCREATED;
     dc_ = new DeviceContext(this);
     dcOut_ = true;
+    DrawnOutsideBlits();
     *dc = dc_;
     return DD_OK;
 }
@@ -183,6 +278,7 @@ HRESULT IDirectDrawSurface::ReleaseDC(HDC dc) {
     delete dc_;
     dc_ = nullptr;
     dcOut_ = false;
+    DrawnOutsideBlits();
     return DD_OK;
 }
 
@@ -198,6 +294,7 @@ HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) const {
 
 uint32_t IDirectDrawSurface::Release() {
     if (--refs_ > 0) return refs_;
+    Settle();   // it may be the source of a held blit
     if (back_) back_->Release();
     back_ = nullptr;
     if (palette_) palette_->Release();
@@ -209,6 +306,7 @@ uint32_t IDirectDrawSurface::Release() {
 
 uint32_t IDirectDrawSurface::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    Settle();
     const uint8_t* p = pixels_.data() + ptrdiff_t(y) * Pitch() + ptrdiff_t(x) * (bpp_ / 8);
     if (bpp_ == 8) return *p;
     uint16_t v;
@@ -218,6 +316,7 @@ uint32_t IDirectDrawSurface::PixelAt(int x, int y) const {
 
 void IDirectDrawSurface::SetPixel(int x, int y, uint32_t value) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    DrawnOutsideBlits();
     uint8_t* p = pixels_.data() + ptrdiff_t(y) * Pitch() + ptrdiff_t(x) * (bpp_ / 8);
     if (bpp_ == 8) {
         *p = uint8_t(value);
@@ -250,6 +349,7 @@ IDirectDraw* CurrentDirectDraw() { return current; }
 
 // Releasing the display object takes every surface and palette still alive with it.
 IDirectDraw::~IDirectDraw() {
+    deferring_ = nullptr;
     for (IDirectDrawSurface* s : surfaces_) {
         s->owner_ = nullptr;
         s->back_ = nullptr;
@@ -371,7 +471,12 @@ HRESULT IDirectDraw::InjectedFailure(Call call) {
     return code;
 }
 
+void IDirectDraw::Settle() {
+    if (IDirectDrawSurface* s = std::exchange(deferring_, nullptr)) s->LandHeldBlits();
+}
+
 void IDirectDraw::Forget(IDirectDrawSurface* surface) {
+    if (deferring_ == surface) deferring_ = nullptr;
     std::erase(surfaces_, surface);
     if (primary_ == surface) primary_ = nullptr;
 }

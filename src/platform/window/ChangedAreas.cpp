@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 // Columns are first compared in blocks this wide (wider when a row has more than 64 of them).
@@ -17,7 +18,21 @@ constexpr int kMaxPendingAreas = 64;
 constexpr int kWholeShareNumerator = 2;
 constexpr int kWholeShareDenominator = 5;
 
+uint64_t comparedPixels = 0;
+
 const uint8_t* Row(const PictureView& v, int y) { return v.bits + ptrdiff_t(y) * v.pitch; }
+
+// The part `area` of a picture, as a picture of its own.
+PictureView Part(const PictureView& v, const TRect& area) {
+    return PictureView{Row(v, area.Top) + ptrdiff_t(area.Left) * v.bytesPerPixel, v.pitch, area.Width(),
+                       area.Height(), v.bytesPerPixel};
+}
+
+TRect Clipped(const TRect& r, int width, int height) {
+    return Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height));
+}
+
+TRect Moved(const TRect& r, int dx, int dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
 
 int Area(const TRect& r) { return r.Width() * r.Height(); }
 
@@ -77,6 +92,7 @@ TRect Narrowed(const PictureView& now, const PictureView& before, TRect area) {
 // Runs of changed blocks row by row; a run touching an area that reached the row above grows it.
 // False when the changes are too scattered to be worth keeping apart.
 bool CollectBlockAreas(const PictureView& now, const PictureView& before, std::vector<TRect>& areas) {
+    comparedPixels += uint64_t(now.width) * uint64_t(now.height);
     const int blockPixels = BlockPixels(now.width);
     for (int y = 0; y < now.height; ++y) {
         const uint64_t mask = ChangedBlocks(now, before, y, blockPixels);
@@ -143,35 +159,61 @@ bool MostOfThePicture(const std::vector<TRect>& areas, int width, int height) {
     for (const TRect& a : areas) changed += Area(a);
     return changed * kWholeShareDenominator > int64_t(width) * height * kWholeShareNumerator;
 }
-}  // namespace
 
-PictureChanges FindChangedAreas(const PictureView& now, const PictureView& before) {
+// Areas found apart become few enough, or the whole picture.
+PictureChanges Gathered(std::vector<TRect> areas, int width, int height) {
     PictureChanges changes;
-    if (!CollectBlockAreas(now, before, changes.areas)) {
-        changes.areas.clear();
-        changes.whole = true;
-        return changes;
-    }
-    for (TRect& a : changes.areas) a = Narrowed(now, before, a);
+    changes.areas = std::move(areas);
     MergeNear(changes.areas);
     MergeToLimit(changes.areas);
-    if (MostOfThePicture(changes.areas, now.width, now.height)) {
+    if (MostOfThePicture(changes.areas, width, height)) {
         changes.areas.clear();
         changes.whole = true;
     }
     return changes;
 }
 
+PictureChanges Everything() {
+    PictureChanges changes;
+    changes.whole = true;
+    return changes;
+}
+}  // namespace
+
+PictureChanges FindChangedAreas(const PictureView& now, const PictureView& before) {
+    std::vector<TRect> areas;
+    if (!CollectBlockAreas(now, before, areas)) return Everything();
+    for (TRect& a : areas) a = Narrowed(now, before, a);
+    return Gathered(std::move(areas), now.width, now.height);
+}
+
+PictureChanges FindChangedAreasWithin(const PictureView& now, const PictureView& before,
+                                      const std::vector<TRect>& within) {
+    std::vector<TRect> areas, found;
+    for (const TRect& place : within) {
+        const TRect part = Clipped(place, now.width, now.height);
+        if (part.Width() <= 0 || part.Height() <= 0) continue;
+        const PictureView partNow = Part(now, part), partBefore = Part(before, part);
+        found.clear();
+        if (!CollectBlockAreas(partNow, partBefore, found)) return Everything();
+        for (const TRect& a : found) areas.push_back(Moved(Narrowed(partNow, partBefore, a), part.Left, part.Top));
+    }
+    return Gathered(std::move(areas), now.width, now.height);
+}
+
+uint64_t ComparedPixels() { return comparedPixels; }
+
 PictureView ShownPicture::Shown() const {
     return PictureView{pixels_.data(), width_ * bytesPerPixel_, width_, height_, bytesPerPixel_};
 }
 
-PictureChanges ShownPicture::Take(const PictureView& front, const std::array<PALETTEENTRY, 256>& palette) {
+PictureChanges ShownPicture::Take(const PictureView& front, const std::array<PALETTEENTRY, 256>& palette,
+                                  const std::vector<TRect>* within) {
     const bool samePalette = front.bytesPerPixel != 1 || std::memcmp(palette.data(), palette_.data(), sizeof palette) == 0;
     PictureChanges changes;
     if (valid_ && front.width == width_ && front.height == height_ && front.bytesPerPixel == bytesPerPixel_ &&
         samePalette) {
-        changes = FindChangedAreas(front, Shown());
+        changes = within ? FindChangedAreasWithin(front, Shown(), *within) : FindChangedAreas(front, Shown());
     } else {
         changes.whole = true;
     }

@@ -29,13 +29,22 @@ struct PictureChanges {
 // one, there are never more than kMaxChangedAreas, and a frame that changed much of the picture
 // changed all of it.
 PictureChanges FindChangedAreas(const PictureView& now, const PictureView& before);
+// The same where every change is known to lie within `within` (rectangles of the picture, which
+// may overlap): only their pixels are compared.
+PictureChanges FindChangedAreasWithin(const PictureView& now, const PictureView& before,
+                                      const std::vector<TRect>& within);
+// Pixels compared so far by the change finder, all pictures together.
+uint64_t ComparedPixels();
 
 // The window's copy of what it shows, in the front buffer's own pixels and palette.
 class ShownPicture {
 public:
     // Takes the front buffer in and answers what changed since the last call. A new size, depth
     // or (at 8 bits) palette changes everything, as does the first call and one after Forget.
-    PictureChanges Take(const PictureView& front, const std::array<PALETTEENTRY, 256>& palette);
+    // `within`, when given, holds every pixel that can have changed since the last call (none
+    // when empty): only those are compared.
+    PictureChanges Take(const PictureView& front, const std::array<PALETTEENTRY, 256>& palette,
+                        const std::vector<TRect>* within = nullptr);
     // Whatever the window showed is gone: the next Take changes everything.
     void Forget() { valid_ = false; }
 

@@ -36,7 +36,7 @@ void PresentFrontBuffer(IDirectDraw& dd) {
         shown.leftFullScreen = false;
         redraw = true;
     }
-    const PictureChanges changes = shown.picture.Take(*primary, dd.PrimaryPalette());
+    const PictureChanges changes = shown.picture.Take(*primary, dd.PrimaryPalette(), &dd.LastFlipChanges());
     PresentGamePicture(shown.picture, changes, redraw);
 }
 

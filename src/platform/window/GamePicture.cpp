@@ -18,9 +18,13 @@ void ForEachArea(const PictureChanges& changes, Each each) {
 }
 }  // namespace
 
-PictureChanges GamePicture::Take(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette) {
+PictureChanges GamePicture::Take(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette,
+                                 const FlipChanges* flip) {
     const PictureView view{front.Bits(), front.Pitch(), front.Width(), front.Height(), front.BitsPerPixel() / 8};
-    PictureChanges changes = shown_.Take(view, palette);
+    const bool followsLastTake = flip && flip->known && takenFlip_ != 0 && flip->flip == takenFlip_ + 1 &&
+                                 front.Version() == flip->frontVersion;
+    takenFlip_ = flip && front.Version() == flip->frontVersion ? flip->flip : 0;
+    PictureChanges changes = shown_.Take(view, palette, followsLastTake ? &flip->areas : nullptr);
     pixels_.resize(size_t(kLogicalWidth) * kLogicalHeight);
     ForEachArea(changes, [&](const TRect& area) {
         ConvertAreaToXrgb(front, palette, area, pixels_.data(), kLogicalWidth);

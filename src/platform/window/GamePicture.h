@@ -14,7 +14,10 @@ class GamePicture {
 public:
     ~GamePicture() { ForgetTexture(); }
     // Takes the front buffer in through `palette`; answers what changed since the last call.
-    PictureChanges Take(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette);
+    // `flip`, the display's last flip, says where its front buffer can differ from the one before
+    // it; when this took that one in and nothing drew on the front since, only there is looked at.
+    PictureChanges Take(const IDirectDrawSurface& front, const std::array<PALETTEENTRY, 256>& palette,
+                        const FlipChanges* flip = nullptr);
     // The converted picture, kLogicalWidth pixels a row.
     const uint32_t* Pixels() const { return pixels_.data(); }
     // The picture in a streaming texture of `renderer`, brought up to date with `changes`, the
@@ -25,6 +28,7 @@ public:
 
 private:
     ShownPicture shown_;
+    uint64_t takenFlip_ = 0;               // the flip whose front buffer the last Take had
     std::vector<uint32_t> pixels_;
     SDL_Renderer* renderer_ = nullptr;     // the texture's
     SDL_Texture* texture_ = nullptr;
