@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Platform.h"
+#include "platform/WaveMix.h"
 #include "input/HotZones.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
@@ -221,21 +222,6 @@ void GameEnded() {
     PruneReplays(ReplayFolder(), ChosenLevelSet(), TableNow());
 }
 
-void WatchTurn() {
-    if (watch.started && !watch.ended) {
-        if (ScreenMode == ScreenPlay || ScreenMode == ScreenPause) {
-            watch.score = Score;
-            watch.level = LevelNo;
-            inPlay = true;
-        }
-        if (ScreenMode == ScreenTable && inPlay) tableReached = true;
-        // The game is over once its name is in the table (or it earned no row), so its row can
-        // be watched from the table at once; a game left with Escape ends on the menu.
-        if ((tableReached && ScreenMode == ScreenTable && Score == 0) || (ScreenMode == ScreenMenu && inPlay)) GameEnded();
-    }
-    if ((!watch.started || watch.ended) && GameBegins()) GameBegan();
-}
-
 // ---- watching a row's game: the program itself runs with --replay, in a window of its own ----
 
 pid_t watcher = 0;
@@ -255,6 +241,28 @@ void WatchRow(int row) {
     const std::string option = "--replay=" + path;
     char* argv[] = {const_cast<char*>(ProgramName), const_cast<char*>(option.c_str()), nullptr};
     if (posix_spawn(&watcher, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) watcher = 0;
+    // The replay plays the game's sound and music; ours would sound over it.
+    if (watcher > 0) MuteAudioOutput(true);
+}
+
+void HearAgainWhenWatchingEnds() {
+    if (watcher > 0 && !StillWatching()) MuteAudioOutput(false);
+}
+
+void WatchTurn() {
+    HearAgainWhenWatchingEnds();
+    if (watch.started && !watch.ended) {
+        if (ScreenMode == ScreenPlay || ScreenMode == ScreenPause) {
+            watch.score = Score;
+            watch.level = LevelNo;
+            inPlay = true;
+        }
+        if (ScreenMode == ScreenTable && inPlay) tableReached = true;
+        // The game is over once its name is in the table (or it earned no row), so its row can
+        // be watched from the table at once; a game left with Escape ends on the menu.
+        if ((tableReached && ScreenMode == ScreenTable && Score == 0) || (ScreenMode == ScreenMenu && inPlay)) GameEnded();
+    }
+    if ((!watch.started || watch.ended) && GameBegins()) GameBegan();
 }
 
 ReplayHeader SessionHeader() {

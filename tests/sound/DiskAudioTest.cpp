@@ -5,6 +5,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@ protected:
         UseDeviceAudio(true);
     }
     void TearDown() override {
+        MuteAudioOutput(false);
         UseDeviceAudio(false);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
@@ -146,6 +148,31 @@ INSTANTIATE_TEST_SUITE_P(Channels, DiskEffectTest,
 }  // namespace
 
 namespace {
+// While a replay plays in a window of its own, the game's output is muted: what it plays goes on
+// unheard and ends when it would, and the output sounds again once given back.
+TEST_F(DiskAudioTest, AMutedOutputIsSilentAndSoundsAgainWhenGivenBack) {
+    WriteToneWave("a.wav", 300, 440);
+    std::string path = Listen("muted.raw");
+    TWaveMix mix;
+    OpenFullMixer(mix);
+    ASSERT_TRUE(mix.Activated());
+    WaveHandle a = mix.OpenWave("a.wav");
+    ASSERT_NE(a, nullptr);
+    MuteAudioOutput(true);
+    EXPECT_EQ(mix.Play(0, a, nullptr, 0, 0), 0);
+    const std::vector<int16_t> muted = Recorded(path, 700);
+    ASSERT_FALSE(muted.empty());
+    EXPECT_LT(Peak(muted), SilenceLevel) << "the muted output sounded";
+    MuteAudioOutput(false);
+    EXPECT_EQ(mix.Play(0, a, nullptr, 0, 0), 0);
+    const std::vector<int16_t> all = Recorded(path, 1800);
+    mix.SetActivated(false);
+    const std::vector<int16_t> after(all.begin() + std::ptrdiff_t(std::min(muted.size(), all.size())), all.end());
+    EXPECT_GT(Peak(after), 1000) << "the output given back stayed silent";
+    // The muted wave ended when it would: the second one did not wait behind it.
+    EXPECT_NEAR(SoundingSpanMs(after), 300, 70);
+}
+
 TEST_F(DiskAudioTest, FreeingASoundingWaveLetsTheQueueGoOn) {
     WriteToneWave("long.wav", 1000, 440);
     WriteToneWave("next.wav", 300, 660);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,19 @@ void ChooseDeviceAudio(bool onDevice) { deviceChosen = onDevice; }
 
 bool AudioToDevice() { return deviceForced || deviceChosen; }
 
+namespace {
+
+std::atomic<bool> outputMuted{false};
+
+// After the mixer has mixed a chunk: silence in its place while the output is muted.
+void SDLCALL SilenceWhenMuted(void*, Uint8* stream, int bytes) {
+    if (outputMuted.load(std::memory_order_relaxed)) std::memset(stream, 0, size_t(bytes));
+}
+
+}  // namespace
+
+void MuteAudioOutput(bool muted) { outputMuted.store(muted, std::memory_order_relaxed); }
+
 bool AcquireAudioOutput() {
     if (outputUsers > 0) {
         ++outputUsers;
@@ -135,6 +149,7 @@ bool AcquireAudioOutput() {
     }
     Mix_AllocateChannels(MixerChannelCount + 1);
     Mix_ChannelFinished(ChannelFinished);
+    Mix_SetPostMix(SilenceWhenMuted, nullptr);
     outputUsers = 1;
     return true;
 }
@@ -143,6 +158,7 @@ void ReleaseAudioOutput() {
     if (outputUsers <= 0) return;
     if (--outputUsers > 0) return;
     Mix_ChannelFinished(nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_CloseAudio();

@@ -20,6 +20,11 @@ void UseDeviceAudio(bool on);
 bool AcquireAudioOutput();
 void ReleaseAudioOutput();
 
+// Silences the output, or gives it back, and changes nothing else: what plays goes on playing
+// unheard, channels end when they would, volumes stay. For while another program plays its own
+// sound over ours.
+void MuteAudioOutput(bool muted);
+
 // Mixer channels: 0..7 belong to the mixer kit, one more to the media player's wave audio.
 constexpr int MixerChannelCount = 8;
 constexpr int WavePlayerChannel = 8;
