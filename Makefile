@@ -74,13 +74,16 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && (cd $(BUILD)/game && "$(CURDIR)/$$b"); done
 
 # What the real program costs in a real window under Xvfb: CPU per second in the menu and in play,
-# peak memory and the time to the first menu frame, against their targets (bench/cost/run-cost.sh);
+# peak memory and the time to the first menu frame, against their targets (bench/cost/run-cost.sh),
+# and the still menu at 640x480 with music and without it;
 # then the time from a pointer move to the paddle on the screen in each input order
 # (bench/cost/run-latency.sh). Both run, and a missed target of either fails.
 .PHONY: cost
 cost: build
 	status=0; \
 	bench/cost/run-cost.sh $(BUILD)/game/brickfall $(CURDIR)/$(BUILD)/cost || status=1; \
+	COST_ARGS=--no-music COST_RUNS=fullscreen-640x480-sharp \
+	  bench/cost/run-cost.sh $(BUILD)/game/brickfall $(CURDIR)/$(BUILD)/cost-no-music || status=1; \
 	bench/cost/run-latency.sh $(BUILD)/game/brickfall $(BUILD)/bench/latency $(CURDIR)/$(BUILD)/latency || status=1; \
 	exit $$status
 

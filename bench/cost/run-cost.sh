@@ -87,6 +87,13 @@ play_mover() {
   return 0
 }
 
+# The still menu: the pointer rests on an empty place and nothing moves but the menu's own
+# animation; measured at 640x480 only, against its own target, with music or without it
+# (COST_ARGS=--no-music).
+still_run=fullscreen-640x480-sharp
+if [[ " ${COST_ARGS:-} " == *" --no-music "* ]]; then still_target=0.5; else still_target=1.2; fi
+still_mover() { return 0; }
+
 percent() { awk "BEGIN { printf \"%.2f\", $1 * 100 }"; }
 
 # run_mode NAME SCREEN ORIGIN_X ORIGIN_Y SCALE MENU_CPU_TARGET PLAY_CPU_TARGET RSS_TARGET ARGS...:
@@ -129,6 +136,13 @@ run_mode() {
   mapfile -t menu < <(measure "$seconds" menu_mover)
   [ "${#menu[@]}" = 4 ] || fail "the menu phase was cut short"
   menu_rss_kb=$(peak_rss_kb "$game")
+  local still=() still_cpu=
+  if [ "$name" = "$still_run" ]; then
+    move 560 120; sleep 1
+    mapfile -t still < <(measure "$seconds" still_mover)
+    [ "${#still[@]}" = 4 ] || fail "the still menu phase was cut short"
+    still_cpu=$(percent "${still[0]}")
+  fi
 
   click 288 273                  # "Новая игра": the cover, then the first level
   sleep 1.5
@@ -153,6 +167,8 @@ run_mode() {
     echo "$name: $seconds s per phase, Xvfb $screen, program arguments: ${*:-none}"
     printf '  menu:  %6s %% of one core (target <= %s %%: %s)   (Xvfb itself %s %%)\n' \
       "$menu_cpu" "$menu_target" "$(verdict "$menu_cpu" "<=" "$menu_target")" "$(percent "${menu[1]}")"
+    [ -z "$still_cpu" ] || printf '  still menu: %6s %% of one core (target <= %s %%: %s)   (Xvfb itself %s %%)\n' \
+      "$still_cpu" "$still_target" "$(verdict "$still_cpu" "<=" "$still_target")" "$(percent "${still[1]}")"
     printf '  play:  %6s %% of one core (target <= %s %%: %s)   (Xvfb itself %s %%)\n' \
       "$play_cpu" "$play_target" "$(verdict "$play_cpu" "<=" "$play_target")" "$(percent "${play[1]}")"
     printf '  play frame intervals: median %s ms, 99th percentile %s ms (target < %s: %s), longest %s ms (target <= %s: %s), %d over 25 ms\n' \
@@ -171,6 +187,7 @@ run_mode() {
   } | tee -a "$work/report.txt"
 
   check "$menu_cpu" "<=" "$menu_target" "$name: the menu's CPU share"
+  [ -z "$still_cpu" ] || check "$still_cpu" "<=" "$still_target" "$name: the still menu's CPU share"
   check "$play_cpu" "<=" "$play_target" "$name: the play's CPU share"
   check "$p99" "<" "$max_p99_ms" "$name: the play's 99th percentile frame interval"
   check "$longest" "<=" "$max_interval_ms" "$name: the play's longest frame interval"
