@@ -78,10 +78,12 @@ bool SetUpSession(const ReplayHeader& h, const Scratch& scratch, std::string* fa
     return true;
 }
 
+// The line over a watched game, in the player's language: whose game, its score and its level.
 std::string Caption(const ReplayFile& file) {
-    std::string who = file.name.empty() ? "an unnamed player" : file.name;
-    if (!file.ended) return "Replay of a game cut short";
-    return "Replay: " + who + ", " + std::to_string(file.score) + " points, level " + std::to_string(file.level);
+    if (!file.ended) return PlayerText("replay.cut_short", "Повтор игры, прерванной на середине");
+    const std::string who = file.name.empty() ? PlayerText("replay.unnamed", "игрок без имени") : file.name;
+    return PlayerText("replay.caption", "Повтор") + ": " + who + ", " + PlayerText("replay.score", "очки") + " " +
+           std::to_string(file.score) + ", " + PlayerText("replay.level", "уровень") + " " + std::to_string(file.level);
 }
 
 // What the replayed game came to, beside what the file claims.

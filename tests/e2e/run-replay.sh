@@ -34,13 +34,15 @@ file=$(ls "$replays"/*.bfr 2>/dev/null | head -n 1)
 grep -q "it matches" "$work/verify.log" || fail "verify: no match; see $work/verify.log"
 
 click 300 58 3               # the first row: its game
-[ -n "$(xdotool search --name '^Replay: ab' 2>/dev/null)" ] || fail "no replay window"
+# The window's title is the caption, "Повтор: ab, очки N, уровень L" (xdotool's match takes no
+# Cyrillic, so the player's part of it is matched).
+[ -n "$(xdotool search --name ': ab, ' 2>/dev/null)" ] || fail "no replay window"
 shot replay-1; sleep 1; shot replay-2
 moved=$(compare -metric AE "$work/replay-1.png" "$work/replay-2.png" null: 2>&1 || true)
 [ "${moved%% *}" -gt 20 ] || fail "the replay's picture does not move ($moved pixels changed)"
 [ "$(count_colour replay-1 255 255 0 0 0 400 30)" -gt 20 ] || fail "no caption line over the replay"
 key Escape 1
-[ -z "$(xdotool search --name '^Replay: ab' 2>/dev/null)" ] || fail "Escape did not end the replay"
+[ -z "$(xdotool search --name ': ab, ' 2>/dev/null)" ] || fail "Escape did not end the replay"
 click 330 350 1.5            # "ok"
 xdotool mousemove 20 20; sleep 0.3
 quit_from_menu "$work/game.log"
