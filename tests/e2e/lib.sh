@@ -94,15 +94,25 @@ has_icon() {
 }
 box_open() { xwininfo -root -tree | grep '^ *0x[0-9a-f]* "Error":' > /dev/null; }
 
-# The game's window: "X Y W H" of its place on the screen.
+# The game's window: "X Y W H" of its place on the screen, once the window is there (a switch
+# between full screen and a window can take a while on a loaded machine).
 geometry() {
-  local id; id=$(xdotool search --name '^Brickfall$' | head -n 1)
-  [ -n "$id" ] || fail "no game window"
+  local id; id=$(wait_for_game_window)
+  if [ -z "$id" ]; then
+    if [ -n "${game:-}" ] && ! kill -0 "$game" 2>/dev/null; then fail "no game window: the game has ended"; fi
+    fail "no game window"
+  fi
   xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
 }
+# The window comes to its place within a few seconds.
 expect_geometry() {   # expect_geometry "X Y W H" WHAT
-  local got; got=$(geometry)
-  [ "$got" = "$1" ] || fail "$2: the window is at $got (x y w h), not $1"
+  local got
+  for _ in $(seq 30); do
+    got=$(geometry)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: the window is at $got (x y w h), not $1"
 }
 # pixel NAME X Y: "r g b" of a screenshot
 pixel() { convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
