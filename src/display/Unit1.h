@@ -78,6 +78,7 @@ public:
     void DrawMenuAnimation();
     void DrawVolumeSliders();
     void DrawMenuHighlights();
+    int MenuFramesUnchanged() const;
     void MenuCoverDone();
     void PlayCoverDone();
     bool RestoreSheets();      // lost sheets other than the menu's: restored, pictures reloaded

@@ -53,6 +53,8 @@ constexpr int MosaicSrcY = 510;
 constexpr int CoverComplete = -2;
 constexpr int MenuRevealEnd = 20;
 constexpr int RevealLastStep = 10;
+// A settled table's frames are all alike: as many as the window cares to sleep through.
+constexpr int TableFramesUnchanged = 1000;
 
 }  // namespace
 
@@ -77,6 +79,7 @@ void TForm1::DrawMosaic(int Step, IDirectDrawSurface* Sheet) {
 }
 
 void TForm1::MenuBlock() {
+    const bool settled = FadeInStep >= MenuRevealEnd && FadeOutOn != 1;
     Blit(0, 0, MenuSurface, FullScreen, DDBLTFAST_NOCOLORKEY);
     DrawMenuAnimation();
     if (SettingsOpen) DrawVolumeSliders();
@@ -91,7 +94,17 @@ void TForm1::MenuBlock() {
         DrawMosaic(FadeOutStep, MenuSurface);
         if (--FadeOutStep == CoverComplete) MenuCoverDone();
     }
+    if (settled && DirectDraw) DirectDraw->ExpectUnchangedFrames(MenuFramesUnchanged());
     FlipScreen();
+}
+
+// With no cover or reveal running, the frames after this one draw the same menu until its
+// animation steps, or until input comes; a highlight slides every frame.
+int TForm1::MenuFramesUnchanged() const {
+    for (const MenuZone& zone : MenuZones)
+        if (zone.Holds(MouseX, MouseY)) return 0;
+    const TSpriteRec& a = MenuAnim;
+    return a.Tick < a.AnimDelay ? a.AnimDelay - a.Tick - 1 : 0;
 }
 
 // Steps the menu animation like an explosion, but starts it again after its last frame.
@@ -208,6 +221,8 @@ void TForm1::PauseBlock() {
 }
 
 void TForm1::TableBlock() {
+    // Once its cover and reveal are over, the table changes only by input.
+    const bool settled = FadeOutOn != 1 && (FadeInOn != 1 || FadeInStep >= RevealLastStep);
     Blit(0, 0, ScoreSurface, FullScreen, DDBLTFAST_NOCOLORKEY);
     Blit(0, 0, StatsSurface, FullScreen, DDBLTFAST_SRCCOLORKEY);
     Blit(MouseX, MouseY, MenuSurface, TablePointer, DDBLTFAST_SRCCOLORKEY);
@@ -222,5 +237,6 @@ void TForm1::TableBlock() {
         DrawMosaic(FadeInStep, SpriteSurface);
         FadeInStep = std::min(FadeInStep + 1, RevealLastStep);
     }
+    if (settled && DirectDraw) DirectDraw->ExpectUnchangedFrames(TableFramesUnchanged);
     FlipScreen();
 }

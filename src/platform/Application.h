@@ -55,12 +55,13 @@ public:
     // Where the last pointer message posted for `form` put the pointer; false when the last one
     // went to another form (or none came yet).
     bool LastPointer(const TForm* form, int* x, int* y) const;
+    // When the next enabled timer is due (tick count), UINT64_MAX without one.
+    uint64_t NextTimerDue() const;
 
 private:
     void PollTimers();
     void Dispatch(TMsg& msg);
     bool CloseAllowed(bool ending);   // asks the visible forms' OnCloseQuery
-    uint64_t NextTimerDue() const;
     // Pointer messages for a form with widgets (not the one owning the display) go to its
     // widgets first; true when a widget took the message.
     bool RouteToWidgets(TForm& form, const TMsg& msg);

@@ -201,6 +201,11 @@ public:
     uint32_t MapColor(uint8_t r, uint8_t g, uint8_t b) const;
     uint64_t FlipCount() const { return flips_; }
     const FlipChanges& LastFlipChanges() const { return lastFlip_; }
+    // The game's word, good for the next flip only: unless a message comes first, the `frames`
+    // frames after that flip draw the very picture it shows (a still menu between the steps of its
+    // animation). The window may then sleep through them and run them together, unseen, just
+    // before the frame that shows something new; headless it changes nothing.
+    void ExpectUnchangedFrames(int frames) { unchangedAhead_ = frames; }
 
     // Test hooks: the next call of the named kind fails with `code`.
     enum class Call { SetCooperativeLevel, SetDisplayMode, CreateSurface, GetAttachedSurface,
@@ -230,6 +235,7 @@ private:
     IDirectDrawSurface* deferring_ = nullptr;   // the back buffer whose blits are held
     FlipChanges lastFlip_;
     uint64_t shownFrontVersion_ = 0;   // the front buffer's version after the last flip
+    int unchangedAhead_ = 0;           // ExpectUnchangedFrames, for the next flip
 };
 
 HRESULT DirectDrawCreate(IDirectDraw** out);

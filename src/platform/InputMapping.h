@@ -69,6 +69,9 @@ void MapPadAxis(TApplication& app, int pad, PadAxis axis, int value);   // -3276
 // Once a turn of the loop: held keys and sticks move the pointer when a frame has passed, and a
 // lost life rumbles.
 void StepHeldInput(TApplication& app);
+// Whether StepHeldInput has anything to step: a direction held, or a controller in (its sticks and
+// repeats are looked at every turn).
+bool HeldInputToStep();
 
 // Forgets every held key and controller (a new session, a test).
 void ResetInputMapping();

@@ -186,6 +186,7 @@ void IDirectDrawSurface::LandHeldBlits() {
 // The back buffer's storage becomes the front's and the other way round, so after a flip the
 // back buffer holds the frame before last.
 HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface* target, uint32_t /*flags*/) {
+    const int unchangedAhead = std::exchange(owner_->unchangedAhead_, 0);
     if (!primary_ || !back_) return DDERR_NOTFLIPPABLE;
     if (target && target != back_) return DDERR_INVALIDPARAMS;
     if (lost_ || back_->lost_) return DDERR_SURFACELOST;
@@ -206,7 +207,7 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface* target, uint32_t /*flags*/)
     const ScreenBackEnd& screen = CurrentScreenBackEnd();
     if (screen.present) screen.present(*owner_);
     if (owner_->flips_ == 1) TraceMoment("first frame");
-    if (screen.paceFrame) screen.paceFrame();
+    if (screen.paceFrame) screen.paceFrame(unchangedAhead);
     return DD_OK;
 }
 

@@ -10,8 +10,9 @@ struct ScreenBackEnd {
     // A flip: the primary surface's front buffer is to be shown.
     void (*present)(IDirectDraw& dd) = nullptr;
     // After the present: the flip returns at the frame's time (the window waits for it; headless
-    // the manual clock may move a frame on).
-    void (*paceFrame)() = nullptr;
+    // the manual clock may move a frame on). The game said that many frames after this one show
+    // the same picture (IDirectDraw::ExpectUnchangedFrames).
+    void (*paceFrame)(int unchangedFramesAhead) = nullptr;
     // FlipToGDISurface: the desktop is to be seen (a message box follows); the next present
     // takes the display back.
     void (*showDesktop)(IDirectDraw& dd) = nullptr;

@@ -22,7 +22,7 @@ void WaitForTimer(TApplication&, uint64_t nextDueMs) {
 }
 
 // The soak and the replays count time in frames: each flip is a sixtieth of a second.
-void AdvanceClockByFrame() {
+void AdvanceClockByFrame(int /*unchangedFramesAhead*/) {
     static uint64_t remainder = 0;   // thousandths of a frame not yet given to the clock
     if (!ActivePlatformOptions().FlipAdvancesClock || !ManualClockInUse()) return;
     remainder += 1000;

@@ -432,6 +432,13 @@ void MapPadAxis(TApplication& app, int id, PadAxis axis, int value) {
     MovePointer(app, s, a == 0 ? v : 0, a == 1 ? v : 0);
 }
 
+bool HeldInputToStep() {
+    if (!held.pads.empty()) return true;
+    for (int i = 0; i < DirectionCount; ++i)
+        if (DirectionHeld(Direction(i))) return true;
+    return false;
+}
+
 void StepHeldInput(TApplication& app) {
     if (!Mapping()) return;
     const GameScreen s = CurrentGameScreen();

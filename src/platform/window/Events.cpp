@@ -213,6 +213,7 @@ void HandleEvent(TApplication& app, const SDL_Event& e) {
 }  // namespace
 
 void PumpWindowEvents(TApplication& app) {
+    if (CatchingUpStillFrames()) return;
     StepHeldInput(app);
     if (pausePosted && app.QueueLength() == 0) pausePosted = false;
     SDL_Event e;

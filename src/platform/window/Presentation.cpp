@@ -126,10 +126,8 @@ uint64_t FrameSchedule::FrameEnd(uint64_t now) {
         frames_ = 0;
         return now;
     }
-    // Frame n's time from the start, whole: no period's rounding is carried from frame to frame.
     const uint64_t next = frames_ + 1;
-    const uint64_t end = start_ + next / framesPerSecond_ * ticksPerSecond_ +
-                         next % framesPerSecond_ * ticksPerSecond_ / framesPerSecond_;
+    const uint64_t end = EndOf(next);
     if (now > end + period) {
         start_ = now;
         frames_ = 0;
@@ -137,4 +135,23 @@ uint64_t FrameSchedule::FrameEnd(uint64_t now) {
     }
     frames_ = next;
     return end;
+}
+
+// Frame n's time from the start, whole: no period's rounding is carried from frame to frame.
+uint64_t FrameSchedule::EndOf(uint64_t frame) const {
+    return start_ + frame / framesPerSecond_ * ticksPerSecond_ +
+           frame % framesPerSecond_ * ticksPerSecond_ / framesPerSecond_;
+}
+
+uint64_t FrameSchedule::EndAfter(int frames) const { return EndOf(frames_ + uint64_t(std::max(frames, 0))); }
+
+int FrameSchedule::FramesStartedBy(uint64_t now, int frames) const {
+    int started = 0;
+    while (started < frames && EndAfter(started) <= now) ++started;
+    return started;
+}
+
+uint64_t FrameSchedule::OwedFrameEnd() {
+    if (!started_) return 0;
+    return EndOf(++frames_);
 }

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/InputMapping.h"
+#include "platform/Journal.h"
 #include "platform/Presentation.h"
 #include "platform/window/GamePicture.h"
 #include "platform/window/SurfacePicture.h"
@@ -43,6 +47,9 @@ struct Presenter {
     PacingChoice pacing;
     FrameSchedule schedule{1000000000ull, kFramesPerSecond};
     uint64_t lastFrameEnd = 0;
+    int owedFrames = 0;                 // still frames slept through, to run before input is taken
+    uint64_t wakeUps = 0;               // sleeps and waits of the pacing so far
+    bool sleepsThroughStillFrames = true;
 };
 Presenter presenter;
 // The window and renderer the picture goes to (none headless).
@@ -171,10 +178,66 @@ void SleepUntilAbsolute(uint64_t when) {
     }
 }
 
+// Waits for the window's next event until `until`; without one it returns at `until`, no earlier.
+bool WaitForEventUntil(uint64_t until) {
+    const uint64_t now = NowNs();
+    if (until > now && SDL_WaitEventTimeout(nullptr, int((until - now) / 1000000ull)) == 1) return true;
+    SleepUntilAbsolute(until);
+    return false;
+}
+
 // The frame sleeps to its time in one absolute sleep: a high-resolution timer wakes it within a
 // fraction of a millisecond on an idle machine, and an absolute end never lets lateness add up.
-void SleepUntilNs(uint64_t when) { SleepUntilAbsolute(when); }
+constexpr PacingClock kRealClock{NowNs, SleepUntilAbsolute, WaitForEventUntil};
+const PacingClock* pacingClock = &kRealClock;
+
+void SleepUntilNs(uint64_t when) {
+    ++presenter.wakeUps;
+    pacingClock->sleepUntil(when);
+}
+
+// Frames the game said show nothing new are slept through at most this many at a time (half a
+// second), and never past a timer's time less this margin.
+constexpr int kLongestStillSleep = 30;
+constexpr uint64_t kTimerMarginNs = 2000000;
+
+// How many of the `unchanged` frames after this one may be slept through: none while input is
+// queued or held, a controller is in (SDL then polls instead of waiting), a journal is replayed,
+// or vertical sync paces; none past the next timer's time.
+int StillFramesToSleepThrough(const Presenter& p, int unchanged, uint64_t now) {
+    if (!p.sleepsThroughStillFrames || unchanged <= 0 || p.pacing.vsync || IsReplaying()) return 0;
+    if (!Application || Application->QueueLength() > 0 || HeldInputToStep() || SDL_NumJoysticks() > 0) return 0;
+    int frames = std::min(unchanged, kLongestStillSleep);
+    const uint64_t due = Application->NextTimerDue();
+    if (due != UINT64_MAX) {
+        const uint64_t ticks = PeekTickCountMs();
+        const uint64_t dueNs = now + (due > ticks ? due - ticks : 0) * 1000000ull;
+        while (frames > 0 && p.schedule.EndAfter(frames) + kTimerMarginNs > dueNs) --frames;
+    }
+    return frames;
+}
+
+// Waits through up to `still` frames after this one for the window's first event; answers how
+// many of them the wait went past: they are owed to the schedule and run next, back to back,
+// without taking input, so that input reaches the frame it would have reached.
+int WaitThroughStillFrames(Presenter& p, int still) {
+    ++p.wakeUps;
+    const uint64_t until = p.schedule.EndAfter(still);
+    const uint64_t woke = pacingClock->waitForEvent(until) ? pacingClock->now() : until;
+    return p.schedule.FramesStartedBy(woke, still);
+}
 }  // namespace
+
+void UsePacingClock(const PacingClock* clock) { pacingClock = clock ? clock : &kRealClock; }
+
+void SleepThroughStillFrames(bool allowed) {
+    presenter.sleepsThroughStillFrames = allowed;
+    presenter.owedFrames = 0;
+}
+
+bool CatchingUpStillFrames() { return presenter.owedFrames > 0; }
+
+uint64_t PacingWakeUps() { return presenter.wakeUps; }
 
 void AttachPresentation(SDL_Window* window, SDL_Renderer* renderer) {
     attachedWindow = window;
@@ -298,23 +361,31 @@ bool PresentsWithVsync() { return presenter.renderer && presenter.pacing.vsync; 
 
 uint64_t WindowPresents() { return presenter.presents; }
 
-void PaceWindowFrame() {
+void PaceWindowFrame(int unchangedFramesAhead) {
     Presenter& p = presenter;
-    const uint64_t now = NowNs();
+    const uint64_t now = pacingClock->now();
     const uint64_t period = 1000000000ull / kFramesPerSecond;
     if (p.pacing.vsync && !p.pacing.schedule) {
         // The present waited for the monitor; one that came back at once (a minimized or hidden
         // window) gets the rest of its period here, so the game never runs fast.
         const uint64_t worked = p.lastFrameEnd != 0 ? now - p.lastFrameEnd : 0;
         if (p.lastFrameEnd != 0 && now < p.lastFrameEnd + period / 2) SleepUntilNs(p.lastFrameEnd + period);
-        p.lastFrameEnd = NowNs();
+        p.lastFrameEnd = pacingClock->now();
         NoteFrameTime(worked);
         return;
     }
     const uint64_t worked = p.lastFrameEnd != 0 && now > p.lastFrameEnd ? now - p.lastFrameEnd : 0;
-    const uint64_t end = p.schedule.FrameEnd(now);
-    if (end > now) SleepUntilNs(end);
-    p.lastFrameEnd = NowNs();
+    uint64_t end = 0;
+    if (p.owedFrames > 0) {
+        --p.owedFrames;
+        end = p.schedule.OwedFrameEnd();
+    } else {
+        end = p.schedule.FrameEnd(now);
+        if (const int still = StillFramesToSleepThrough(p, unchangedFramesAhead, now); still > 0)
+            p.owedFrames = WaitThroughStillFrames(p, still);
+    }
+    if (p.owedFrames == 0 && end > pacingClock->now()) SleepUntilNs(end);
+    p.lastFrameEnd = pacingClock->now();
     NoteFrameTime(worked);
 }
 

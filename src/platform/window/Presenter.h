@@ -36,5 +36,25 @@ bool PresentsWithVsync();
 // Pictures sent to the window so far (presents and surface updates; on X each is sent to the
 // server): a frame that changed nothing adds none.
 uint64_t WindowPresents();
-// After a present: waits for the frame's time.
-void PaceWindowFrame();
+// After a present: waits for the frame's time. When the game said the frames after this one show
+// the same picture, it waits for the window's first event instead, up to the time the picture
+// changes (half a second at most, never past a timer's time): the frames that wait went past are
+// owed and run next, back to back, without taking input, so each message still reaches the frame
+// it would have reached and only the pictures nobody could tell apart go unpaced.
+void PaceWindowFrame(int unchangedFramesAhead);
+// Whether owed frames are being run now: the window's events wait for the frame after them.
+bool CatchingUpStillFrames();
+// Sleeping through still frames is on unless turned off (tests compare the two).
+void SleepThroughStillFrames(bool allowed);
+// Times the pacing slept or waited so far: each one a wake-up of the program.
+uint64_t PacingWakeUps();
+
+// The clock frames are paced by: the time in nanoseconds, an absolute sleep, and a wait until a
+// time that ends early, answering true, when the window has an event. Tests give their own;
+// nullptr gives back the real one.
+struct PacingClock {
+    uint64_t (*now)();
+    void (*sleepUntil)(uint64_t when);
+    bool (*waitForEvent)(uint64_t until);
+};
+void UsePacingClock(const PacingClock* clock);

@@ -154,7 +154,8 @@ void TakeEvents(int waitMs) {
 }
 
 // The flip returns at its time by the speed; while paused it waits here.
-void Pace() {
+// A watched game is paced by its own speed, every frame seen.
+void Pace(int /*unchangedFramesAhead*/) {
     if (!Showing()) return;
     TakeEvents(0);
     while (viewer->paused && Application && !Application->Terminated()) TakeEvents(kPausedWaitMs);
