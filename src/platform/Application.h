@@ -43,6 +43,8 @@ public:
     // one is waiting already. The program makes it itself, so the journal does not keep it.
     void Invalidate(TForm* form);
     size_t QueueLength() const { return queue_.size(); }
+    // Whether a message taken from the queue is being handled (its hook, its frame, its dispatch).
+    bool HandlingMessage() const { return handling_; }
     void HandleException(const std::exception& e);   // OnException, or the default box
 
     // Forms and timers register themselves.
@@ -74,6 +76,7 @@ private:
     std::vector<TTimer*> timers_;
     TForm* active_ = nullptr;
     bool terminated_ = false;
+    bool handling_ = false;
     const TForm* pointerForm_ = nullptr;
     int pointerX_ = 0;
     int pointerY_ = 0;

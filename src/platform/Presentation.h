@@ -113,9 +113,9 @@ public:
     // Frames that changed nothing may be slept through and run later, back to back (the
     // presenter's still frames). The end of the frame `frames` after the last one given an end.
     uint64_t EndAfter(int frames) const;
-    // Of the next `frames` frames, how many would have started by `now`: the first starts at the
-    // last frame's end, each next one at the end before it.
-    int FramesStartedBy(uint64_t now, int frames) const;
+    // Of the next `frames` frames, how many would have started before `now`: the first starts at
+    // the last frame's end, each next one at the end before it.
+    int FramesStartedBefore(uint64_t now, int frames) const;
     // The next frame's end, however late it is run: a frame owed to the schedule never restarts it.
     uint64_t OwedFrameEnd();
 

@@ -202,6 +202,34 @@ TEST_F(ScheduleTest, AFrameLateByLessThanAPeriodIsCaughtUp) {
     EXPECT_EQ(now, FrameTime(kStart, 4));
 }
 
+// Still frames slept through: the wait's end is the frame's time so many frames on; a wake-up
+// before it owes the frames that would have started before it, and owed frames, however late,
+// keep the schedule's times instead of starting it again.
+TEST_F(ScheduleTest, FramesSleptThroughAreOwedAndKeepTheSchedule) {
+    Frame(0);
+    Frame(kPeriod / 4);   // frame 1 ends at its time
+    EXPECT_EQ(schedule.EndAfter(0), FrameTime(kStart, 1));
+    EXPECT_EQ(schedule.EndAfter(9), FrameTime(kStart, 10));
+    struct Case {
+        uint64_t woke;
+        int owed;
+    } cases[] = {
+        {FrameTime(kStart, 1) - 1, 0},                // before this frame's end: nothing owed
+        {FrameTime(kStart, 1), 0},                    // at it: the next frame's turn starts now
+        {FrameTime(kStart, 1) + 1, 1},
+        {FrameTime(kStart, 4), 3},
+        {FrameTime(kStart, 4) + kPeriod / 2, 4},
+        {FrameTime(kStart, 10), 9},                   // the wait's own end: all of them
+        {FrameTime(kStart, 50), 9},                   // never more than were slept through
+    };
+    for (const Case& c : cases) EXPECT_EQ(schedule.FramesStartedBefore(c.woke, 9), c.owed) << c.woke - kStart;
+    // Four owed frames run at once, long after their times: the schedule goes on from frame 5.
+    now = FrameTime(kStart, 4) + kPeriod / 2;
+    for (uint64_t n = 2; n <= 5; ++n) EXPECT_EQ(schedule.OwedFrameEnd(), FrameTime(kStart, n));
+    EXPECT_EQ(Frame(kPeriod / 10), FrameTime(kStart, 6) - (FrameTime(kStart, 4) + kPeriod / 2 + kPeriod / 10));
+    EXPECT_EQ(now, FrameTime(kStart, 6));
+}
+
 TEST_F(ScheduleTest, AFrameLateByMoreThanAPeriodStartsTheScheduleAgain) {
     Frame(0);
     for (int n = 0; n < 5; ++n) Frame(kPeriod / 3);

@@ -91,6 +91,11 @@ bool TApplication::ProcessOne(bool wait) {
     if (!queue_.empty()) {
         TMsg msg = queue_.front();
         queue_.pop_front();
+        struct HandlingScope {
+            bool& flag;
+            explicit HandlingScope(bool& f) : flag(f) { flag = true; }
+            ~HandlingScope() { flag = false; }
+        } handling(handling_);
         // The next period counts from when the tick is taken, so a busy loop gets one tick.
         if (msg.Kind == MsgKind::Timer && msg.Timer) {
             msg.Timer->tickQueued = false;

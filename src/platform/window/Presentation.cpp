@@ -145,9 +145,9 @@ uint64_t FrameSchedule::EndOf(uint64_t frame) const {
 
 uint64_t FrameSchedule::EndAfter(int frames) const { return EndOf(frames_ + uint64_t(std::max(frames, 0))); }
 
-int FrameSchedule::FramesStartedBy(uint64_t now, int frames) const {
+int FrameSchedule::FramesStartedBefore(uint64_t now, int frames) const {
     int started = 0;
-    while (started < frames && EndAfter(started) <= now) ++started;
+    while (started < frames && EndAfter(started) < now) ++started;
     return started;
 }
 

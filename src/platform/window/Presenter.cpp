@@ -201,12 +201,14 @@ void SleepUntilNs(uint64_t when) {
 constexpr int kLongestStillSleep = 30;
 constexpr uint64_t kTimerMarginNs = 2000000;
 
-// How many of the `unchanged` frames after this one may be slept through: none while input is
-// queued or held, a controller is in (SDL then polls instead of waiting), a journal is replayed,
-// or vertical sync paces; none past the next timer's time.
+// How many of the `unchanged` frames after this one may be slept through: none for a frame run
+// for a message (its handler has yet to change what the game said), none while input is queued
+// or held, a controller is in (SDL then polls instead of waiting), a journal is replayed, or
+// vertical sync paces; none past the next timer's time.
 int StillFramesToSleepThrough(const Presenter& p, int unchanged, uint64_t now) {
     if (!p.sleepsThroughStillFrames || unchanged <= 0 || p.pacing.vsync || IsReplaying()) return 0;
-    if (!Application || Application->QueueLength() > 0 || HeldInputToStep() || SDL_NumJoysticks() > 0) return 0;
+    if (!Application || Application->HandlingMessage() || Application->QueueLength() > 0) return 0;
+    if (HeldInputToStep() || SDL_NumJoysticks() > 0) return 0;
     int frames = std::min(unchanged, kLongestStillSleep);
     const uint64_t due = Application->NextTimerDue();
     if (due != UINT64_MAX) {
@@ -224,7 +226,7 @@ int WaitThroughStillFrames(Presenter& p, int still) {
     ++p.wakeUps;
     const uint64_t until = p.schedule.EndAfter(still);
     const uint64_t woke = pacingClock->waitForEvent(until) ? pacingClock->now() : until;
-    return p.schedule.FramesStartedBy(woke, still);
+    return p.schedule.FramesStartedBefore(woke, still);
 }
 }  // namespace
 
