@@ -178,11 +178,12 @@ void SleepUntilAbsolute(uint64_t when) {
     }
 }
 
-// Waits for the window's next event until `until`; without one it returns at `until`, no earlier.
+// Waits for the window's next event until `until`; without one it returns at `until` or up to a
+// millisecond after it (SDL waits in whole milliseconds; rounding up spares a second wake-up).
 bool WaitForEventUntil(uint64_t until) {
     const uint64_t now = NowNs();
-    if (until > now && SDL_WaitEventTimeout(nullptr, int((until - now) / 1000000ull)) == 1) return true;
-    SleepUntilAbsolute(until);
+    if (until > now && SDL_WaitEventTimeout(nullptr, int((until - now + 999999ull) / 1000000ull)) == 1) return true;
+    if (NowNs() < until) SleepUntilAbsolute(until);
     return false;
 }
 
