@@ -133,6 +133,7 @@ void TForm2::FormShow() {
     MediaPlayer1.FileName = IntroVideo;
     MediaPlayer1.Open();
     MediaPlayer1.Play();
+    if (IntroLoops == 0) Timer1.SetEnabled(true);   // back from the editor: the film is watched again
 }
 
 // The video starts again from the beginning once, the first time it reaches frame 100.
@@ -172,6 +173,8 @@ void TForm2::LevelSetClick(size_t index) {
 void TForm2::EditorClick() {
     MediaPlayer1.Stop();
     MediaPlayer1.Close();
+    // The film's watch (every millisecond) has no film to watch until the intro comes back.
+    Timer1.SetEnabled(false);
     if (!editor_) {
         editor_ = std::make_unique<TEditorForm>();
         // After a level was played the game form is up: leaving goes to its menu.

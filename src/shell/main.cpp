@@ -108,7 +108,10 @@ int main(int argc, char** argv) {
         editor->OnLeave = [] { Application->Terminate(); };
     }
     MakeProgramForms();
-    if (editor) ConnectPlay(*editor, *Form1);
+    if (editor) {
+        ConnectPlay(*editor, *Form1);
+        Form2->Timer1.SetEnabled(false);   // the intro is never shown: its film's watch never runs
+    }
     Application->Run();
     // Closed on the table screen (the close button, Alt+F4, SIGTERM): the table is saved as "ok"
     // would save it, so a name just typed is not lost.

@@ -236,10 +236,13 @@ TEST_F(EditorFromTheIntro, TheMenuOpensTheEditorAndEscapeComesBack) {
     EXPECT_TRUE(Form2->Editor()->Visible());
     EXPECT_FALSE(Form2->Visible());
     EXPECT_EQ(Form2->Editor()->Path(), folder + "/xdg/brickfall/levels/my-levels.levels");
+    // The film is closed: its millisecond watch would wake the program a thousand times a second.
+    EXPECT_FALSE(Form2->Timer1.Enabled());
     headless::KeyDown(VK::Escape);
     Application->ProcessMessages();
     EXPECT_FALSE(Form2->Editor()->Visible());
     EXPECT_TRUE(Form2->Visible());
+    EXPECT_TRUE(Form2->Timer1.Enabled()) << "the film plays again and is watched again";
 }
 
 }  // namespace
